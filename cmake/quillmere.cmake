@@ -1,0 +1,66 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+include(GoogleTest)
+
+# qm_library(<target> [DEPS <targets...>])
+# One static library per subsystem folder, built from every .cpp in the folder.
+# Headers are included as "<folder>/<file>.h" from the project root.
+function(qm_library target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    add_library(${target} STATIC ${srcs} ${hdrs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# qm_test(<target> [WIDGETS] [DEPS <targets...>])
+# One GoogleTest executable per test folder, built from every test_*.cpp in it.
+# WIDGETS gives the tests a QApplication (offscreen) instead of plain gtest_main.
+function(qm_test target)
+  cmake_parse_arguments(A "WIDGETS" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  if(A_WIDGETS)
+    target_link_libraries(${target} PRIVATE qm_test_main_widgets)
+  else()
+    target_link_libraries(${target} PRIVATE qm_test_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock qm_test_support)
+  target_compile_definitions(${target} PRIVATE
+    QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_TESTING=1" TIMEOUT 300)
+endfunction()
+
+# qm_bench(<target> <source> [DEPS <targets...>])
+function(qm_bench target source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${target} PRIVATE QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# qm_fuzz(<target> <source> [DEPS <targets...>]) — only with clang and QM_BUILD_FUZZ.
+function(qm_fuzz target source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT QM_BUILD_FUZZ)
+    return()
+  endif()
+  add_executable(${target} ${source})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+endfunction()

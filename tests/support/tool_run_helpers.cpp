@@ -1,0 +1,22 @@
+#include "tests/support/tool_run_helpers.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#ifndef QM_QMTOOL_PATH
+#error "QM_QMTOOL_PATH must name the qmtool executable"
+#endif
+
+ToolRun RunQmTool(const std::vector<std::string>& args)
+{
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    QProcess process;
+    process.start(QStringLiteral(QM_QMTOOL_PATH), list);
+    ToolRun run;
+    if (!process.waitForFinished(120000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}

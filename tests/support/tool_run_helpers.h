@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Result of running qmtool as a separate process.
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the qmtool built beside the tests with the given arguments (no shell involved).
+ToolRun RunQmTool(const std::vector<std::string>& args);
