@@ -1,0 +1,51 @@
+#include "foundation/heap.h"
+
+#include <cstdlib>
+
+namespace {
+
+long g_heapFailCountdown = -1;
+uint64_t g_heapAllocations = 0;
+
+// True when the seam asks this allocation to fail.
+bool FailThisAllocation()
+{
+    if (g_heapFailCountdown < 0) return false;
+    if (g_heapFailCountdown == 0) {
+        g_heapFailCountdown = -1;
+        return true;
+    }
+    --g_heapFailCountdown;
+    return false;
+}
+
+} // namespace
+
+void* QmAlloc(size_t bytes)
+{
+    if (FailThisAllocation()) return nullptr;
+    ++g_heapAllocations;
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void* QmRealloc(void* block, size_t bytes)
+{
+    if (FailThisAllocation()) return nullptr;
+    ++g_heapAllocations;
+    return std::realloc(block, bytes == 0 ? 1 : bytes);
+}
+
+void QmFree(void* block)
+{
+    std::free(block);
+}
+
+void QmHeapFailAfter(long successes)
+{
+    g_heapFailCountdown = successes;
+}
+
+uint64_t QmHeapAllocationCount()
+{
+    return g_heapAllocations;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The C heap as the foundation uses it. Every container and string of the foundation takes its
+// memory here, so that texts can be released by whoever holds them (editor or plugin) with free(),
+// and so that tests can make one allocation fail on purpose to reach the out-of-memory paths.
+
+// malloc/realloc/free. Null on failure; QmRealloc leaves the old block untouched when it fails.
+void* QmAlloc(size_t bytes);
+void* QmRealloc(void* block, size_t bytes);
+void QmFree(void* block);
+
+// Test seam: after `successes` more successful QmAlloc/QmRealloc calls, the next one fails (returns
+// null) and the heap then behaves normally again. A negative value switches the failure off.
+void QmHeapFailAfter(long successes);
+// Number of QmAlloc/QmRealloc calls that reached the system heap since the process started.
+uint64_t QmHeapAllocationCount();
