@@ -1,0 +1,24 @@
+#pragma once
+#include "history/edit_history.h"
+
+// The application's edit history: every Do marks the workspace document modified first (even when
+// the command then fails). Undo and Redo leave the flag alone.
+class CWorkspaceHistory : public CEditHistory
+{
+public:
+    static constexpr int32_t kCapacity = 100;
+
+    explicit CWorkspaceHistory(int32_t capacity = kCapacity) : CEditHistory(capacity) {}
+
+    // The document's modified flag; start-up hands it over (null: nothing is marked).
+    void SetModifiedFlag(bool* modified) { m_modified = modified; }
+    bool* GetModifiedFlag() const { return m_modified; }
+
+    int32_t Do(CEditCommand* command, int32_t record) override;
+
+private:
+    bool* m_modified = nullptr;
+};
+
+// The process-wide history every page and pane hands its commands to (capacity 100).
+CWorkspaceHistory& GetWorkspaceHistory();

@@ -1,0 +1,255 @@
+#include "workspace/chunk_file.h"
+
+#include "foundation/heap.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// One chunk: an id and a run of bytes. The buffer grows geometrically so that building a chunk
+// from many small appends stays linear; only `size` bytes of it belong to the chunk.
+class CChunkFile::CChunk
+{
+public:
+    explicit CChunk(uint32_t id) : m_id(id) {}
+    virtual ~CChunk() { QmFree(m_data); }
+    CChunk(const CChunk&) = delete;
+    CChunk& operator=(const CChunk&) = delete;
+
+    uint32_t Id() const { return m_id; }
+    uint32_t Size() const { return m_size; }
+    const uint8_t* Data() const { return m_data; }
+
+    bool Append(const void* bytes, uint32_t count)
+    {
+        if (count > UINT32_MAX - m_size) return false;
+        uint32_t needed = m_size + count;
+        if (needed > m_capacity && !Reserve(needed)) return false;
+        std::memcpy(m_data + m_size, bytes, count);
+        m_size = needed;
+        return true;
+    }
+
+    // Room for exactly size bytes, to be filled through Fill(); the chunk's size stays 0 until then.
+    bool Allocate(uint32_t size)
+    {
+        if (size == 0) return true;
+        auto data = static_cast<uint8_t*>(QmAlloc(size));
+        if (!data) return false;
+        QmFree(m_data);
+        m_data = data;
+        m_capacity = size;
+        return true;
+    }
+    uint8_t* Buffer() { return m_data; }
+    void SetFilled(uint32_t size) { m_size = size; }
+
+private:
+    bool Reserve(uint32_t needed)
+    {
+        uint64_t capacity = m_capacity < 64 ? 64 : m_capacity;
+        while (capacity < needed) capacity *= 2;
+        if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+        auto data = static_cast<uint8_t*>(QmRealloc(m_data, size_t(capacity)));
+        if (!data) {
+            // The doubled buffer may be more than the heap can give; try the exact size.
+            capacity = needed;
+            data = static_cast<uint8_t*>(QmRealloc(m_data, size_t(capacity)));
+            if (!data) return false;
+        }
+        m_data = data;
+        m_capacity = uint32_t(capacity);
+        return true;
+    }
+
+    uint32_t m_id;
+    uint32_t m_size = 0;
+    uint8_t* m_data = nullptr;
+    uint32_t m_capacity = 0;
+};
+
+namespace {
+
+void PutU32(uint8_t* out, uint32_t value)
+{
+    out[0] = uint8_t(value);
+    out[1] = uint8_t(value >> 8);
+    out[2] = uint8_t(value >> 16);
+    out[3] = uint8_t(value >> 24);
+}
+
+uint32_t GetU32(const uint8_t* in)
+{
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+// Closes the stream whatever happens to the read.
+struct CFileCloser
+{
+    FILE* file;
+    ~CFileCloser()
+    {
+        if (file) std::fclose(file);
+    }
+};
+
+bool ReadU32(FILE* file, uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (std::fread(bytes, 1, 4, file) != 4) return false;
+    value = GetU32(bytes);
+    return true;
+}
+
+// Where the bytes for path really go: a symbolic link is followed so that the file it points to
+// is replaced, not the link.
+std::string ResolveTarget(const char* path)
+{
+    char resolved[PATH_MAX];
+    struct stat info;
+    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode) && realpath(path, resolved)) return resolved;
+    return path;
+}
+
+// A new, empty file beside target with the permissions a fresh file would get. Its name goes to tempPath.
+FILE* CreateSibling(const std::string& target, std::string& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = target + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat existing;
+            if (stat(target.c_str(), &existing) == 0) fchmod(fd, existing.st_mode & 07777);
+            FILE* file = fdopen(fd, "wb");
+            if (!file) {
+                close(fd);
+                unlink(tempPath.c_str());
+            }
+            return file;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CChunkFile::CChunkFile(uint32_t fileType, uint32_t version) : m_version(version), m_fileType(fileType)
+{
+}
+
+CChunkFile::~CChunkFile() = default;
+
+bool CChunkFile::AddChunk(uint32_t id)
+{
+    auto chunk = new (std::nothrow) CChunk(id);
+    if (!chunk) return false;
+    if (!m_chunks.Insert(chunk, 1)) {
+        delete chunk;
+        return false;
+    }
+    m_current = chunk;
+    return true;
+}
+
+bool CChunkFile::AppendToChunk(const void* bytes, uint32_t count)
+{
+    if (!m_current || !bytes || count == 0) return false;
+    return m_current->Append(bytes, count);
+}
+
+uint32_t CChunkFile::ChunkId(uint32_t index) const
+{
+    const CChunk* chunk = m_chunks.Get(index);
+    return chunk ? chunk->Id() : 0;
+}
+
+const uint8_t* CChunkFile::ChunkData(uint32_t index) const
+{
+    const CChunk* chunk = m_chunks.Get(index);
+    return chunk ? chunk->Data() : nullptr;
+}
+
+uint32_t CChunkFile::ChunkSize(uint32_t index) const
+{
+    const CChunk* chunk = m_chunks.Get(index);
+    return chunk ? chunk->Size() : 0;
+}
+
+void CChunkFile::Clear()
+{
+    m_chunks.RemoveAll();
+    m_current = nullptr;
+}
+
+bool CChunkFile::Write(const char* path) const
+{
+    if (!path || !*path) return false;
+    std::string target = ResolveTarget(path);
+    std::string tempPath;
+    FILE* file = CreateSibling(target, tempPath);
+    if (!file) return false;
+
+    uint8_t header[kHeaderSize];
+    PutU32(header, m_magic);
+    PutU32(header + 4, m_fileType);
+    PutU32(header + 8, m_version);
+    PutU32(header + 12, m_chunks.Count());
+    bool ok = std::fwrite(header, 1, kHeaderSize, file) == kHeaderSize;
+    for (uint32_t i = 0; ok && i < m_chunks.Count(); ++i) {
+        const CChunk* chunk = m_chunks.Get(i);
+        uint8_t record[kRecordHeaderSize];
+        PutU32(record, chunk->Id());
+        PutU32(record + 4, chunk->Size());
+        ok = std::fwrite(record, 1, kRecordHeaderSize, file) == kRecordHeaderSize &&
+             std::fwrite(chunk->Data(), 1, chunk->Size(), file) == chunk->Size();
+    }
+    ok = std::fflush(file) == 0 && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok) ok = std::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(tempPath.c_str());
+    return ok;
+}
+
+bool CChunkFile::Read(const char* path)
+{
+    if (!path) return false;
+    Clear();
+    CFileCloser closer{std::fopen(path, "rb")};
+    FILE* file = closer.file;
+    if (!file) return false;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    uint64_t remaining = uint64_t(info.st_size);
+
+    uint32_t magic = 0, fileType = 0, version = 0, count = 0;
+    if (!ReadU32(file, magic) || magic != m_magic) return false;
+    if (!ReadU32(file, fileType) || !ReadU32(file, version)) return false;
+    m_fileType = fileType;
+    m_version = version;
+    if (!ReadU32(file, count) || remaining < kHeaderSize) return false;
+    remaining -= kHeaderSize;
+    // Every chunk takes at least its 8-byte record header.
+    if (count > remaining / kRecordHeaderSize) return false;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0, size = 0;
+        if (remaining < kRecordHeaderSize) return false;
+        if (!ReadU32(file, id) || !ReadU32(file, size)) return false;
+        remaining -= kRecordHeaderSize;
+        if (size > remaining) return false;
+        if (!AddChunk(id) || !m_current->Allocate(size)) return false;
+        if (size && std::fread(m_current->Buffer(), 1, size, file) != size) return false;
+        m_current->SetFilled(size);
+        remaining -= size;
+    }
+    return true;
+}

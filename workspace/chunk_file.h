@@ -1,0 +1,58 @@
+#pragma once
+#include "foundation/owned_ptr_array.h"
+
+#include <cstdint>
+
+// Container file of tagged chunks. Layout, all numbers unsigned 32-bit little-endian, no padding:
+//   magic 0x0CAFA007, file type, version, chunk count N, then N records of (id, size S, S bytes).
+// The container is filled chunk by chunk and written in one go, or read in one go and then looked
+// at chunk by chunk. Chunk ids need not be unique; chunks keep their order.
+class CChunkFile
+{
+public:
+    static constexpr uint32_t kMagic = 0x0CAFA007;
+    static constexpr uint32_t kHeaderSize = 16;
+    static constexpr uint32_t kRecordHeaderSize = 8;
+
+    CChunkFile(uint32_t fileType, uint32_t version);
+    virtual ~CChunkFile();
+    CChunkFile(const CChunkFile&) = delete;
+    CChunkFile& operator=(const CChunkFile&) = delete;
+
+    uint32_t Magic() const { return m_magic; }
+    uint32_t FileType() const { return m_fileType; }
+    uint32_t Version() const { return m_version; }
+
+    // Appends an empty chunk and makes it the current chunk; false when memory runs out.
+    bool AddChunk(uint32_t id);
+    // Appends bytes to the current chunk; false without a current chunk, for a null pointer, a
+    // count of 0, a chunk that would pass 4 GB, or when memory runs out (the chunk is then unchanged).
+    bool AppendToChunk(const void* bytes, uint32_t count);
+
+    uint32_t ChunkCount() const { return m_chunks.Count(); }
+    // 0 / null / 0 when index is not below ChunkCount().
+    uint32_t ChunkId(uint32_t index) const;
+    const uint8_t* ChunkData(uint32_t index) const;
+    uint32_t ChunkSize(uint32_t index) const;
+
+    // Deletes every chunk; no chunk is current afterwards.
+    void Clear();
+
+    // Writes the whole container to path. The bytes go to a new file beside it that replaces path
+    // only once everything is written, so a failed write leaves an existing file as it was.
+    bool Write(const char* path) const;
+    // Reads a whole container from path, replacing the chunks held. Sizes in the file are checked
+    // against the bytes the file still holds before anything is allocated for them. False for a
+    // missing or short file, a wrong magic or sizes past the end; the chunks completed before
+    // the failure are kept. Any file type and version are accepted and stored.
+    bool Read(const char* path);
+
+private:
+    class CChunk;
+
+    uint32_t m_magic = kMagic;
+    uint32_t m_version;
+    uint32_t m_fileType;
+    COwnedPtrArray<CChunk> m_chunks;
+    CChunk* m_current = nullptr;
+};
