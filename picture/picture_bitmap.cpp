@@ -24,6 +24,8 @@ CPictureBitmap::CPictureBitmap() { create(16, 16, 8, false); }
 
 CPictureBitmap::~CPictureBitmap() = default;
 
+void CPictureBitmap::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
+
 int CPictureBitmap::BytesPerRow(int32_t width, int bitsPerPixel)
 {
     int64_t bytes = int64_t(width) * bitsPerPixel / 8;
@@ -36,12 +38,13 @@ void CPictureBitmap::create(int32_t newWidth, int32_t newHeight, int newBits, bo
     if (newWidth < 0 || newHeight < 0) throw BadArgument("Bitmap size is negative.");
     if (newBits != 1 && newBits != 8 && newBits != 32) throw BadArgument("Bitmap depth must be 1, 8 or 32 bits.");
     const int64_t rowBytes = (((int64_t(newWidth) * newBits + 7) / 8) + 3) & ~int64_t(3);
-    if (rowBytes * newHeight > kMaxPixelBytes) throw CTextException::OutOfMemory();
+    if (rowBytes > kMaxPixelBytes || rowBytes * newHeight > kMaxPixelBytes) throw CTextException::OutOfMemory();
 
     // Everything is made before anything is replaced, so a failure leaves the old bitmap intact.
     std::unique_ptr<InfoBlock> info(new (std::nothrow) InfoBlock{});
     const size_t pixelCount = size_t(rowBytes) * size_t(newHeight);
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[std::max<size_t>(pixelCount, 1)]());
+    // calloc: large pixel memory comes zeroed from the system without being touched here.
+    std::unique_ptr<uint8_t[], FreeMemory> pixels(static_cast<uint8_t*>(std::calloc(std::max<size_t>(pixelCount, 1), 1)));
     std::unique_ptr<uint8_t*[]> rowTable(new (std::nothrow) uint8_t*[std::max<int32_t>(newHeight, 1)]());
     if (!info || !pixels || !rowTable) throw CTextException::OutOfMemory();
 

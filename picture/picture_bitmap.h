@@ -128,6 +128,11 @@ private:
     };
 
     std::unique_ptr<InfoBlock> m_info;
-    std::unique_ptr<uint8_t[]> m_pixels;
+    struct FreeMemory
+    {
+        void operator()(uint8_t* p) const;
+    };
+
+    std::unique_ptr<uint8_t[], FreeMemory> m_pixels;
     std::unique_ptr<uint8_t*[]> m_rows;
 };
