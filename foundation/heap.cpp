@@ -5,18 +5,19 @@
 namespace {
 
 long g_heapFailCountdown = -1;
+long g_heapFailures = 0;
 uint64_t g_heapAllocations = 0;
 
 // True when the seam asks this allocation to fail.
 bool FailThisAllocation()
 {
     if (g_heapFailCountdown < 0) return false;
-    if (g_heapFailCountdown == 0) {
-        g_heapFailCountdown = -1;
-        return true;
+    if (g_heapFailCountdown > 0) {
+        --g_heapFailCountdown;
+        return false;
     }
-    --g_heapFailCountdown;
-    return false;
+    if (--g_heapFailures <= 0) g_heapFailCountdown = -1;
+    return true;
 }
 
 } // namespace
@@ -40,9 +41,10 @@ void QmFree(void* block)
     std::free(block);
 }
 
-void QmHeapFailAfter(long successes)
+void QmHeapFailAfter(long successes, long failures)
 {
-    g_heapFailCountdown = successes;
+    g_heapFailCountdown = failures > 0 ? successes : -1;
+    g_heapFailures = failures;
 }
 
 uint64_t QmHeapAllocationCount()

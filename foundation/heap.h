@@ -11,8 +11,9 @@ void* QmAlloc(size_t bytes);
 void* QmRealloc(void* block, size_t bytes);
 void QmFree(void* block);
 
-// Test seam: after `successes` more successful QmAlloc/QmRealloc calls, the next one fails (returns
-// null) and the heap then behaves normally again. A negative value switches the failure off.
-void QmHeapFailAfter(long successes);
+// Test seam: after `successes` more successful QmAlloc/QmRealloc calls, the next `failures` calls
+// fail (return null) and the heap then behaves normally again. A negative `successes` switches the
+// failure off.
+void QmHeapFailAfter(long successes, long failures = 1);
 // Number of QmAlloc/QmRealloc calls that reached the system heap since the process started.
 uint64_t QmHeapAllocationCount();

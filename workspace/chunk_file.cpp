@@ -231,7 +231,7 @@ bool CChunkFile::Read(const char* path)
     uint64_t remaining = uint64_t(info.st_size);
 
     uint32_t magic = 0, fileType = 0, version = 0, count = 0;
-    if (!ReadU32(file, magic) || magic != m_magic) return false;
+    if (!ReadU32(file, magic) || (magic != m_magic && magic != kSwappedMagic)) return false;
     if (!ReadU32(file, fileType) || !ReadU32(file, version)) return false;
     m_fileType = fileType;
     m_version = version;

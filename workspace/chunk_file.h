@@ -11,6 +11,9 @@ class CChunkFile
 {
 public:
     static constexpr uint32_t kMagic = 0x0CAFA007;
+    // Also accepted by Read: the magic with its two middle bytes swapped (07 A0 FA 0C on disk), so
+    // that files written with that byte order open as well. Write always uses kMagic.
+    static constexpr uint32_t kSwappedMagic = 0x0CFAA007;
     static constexpr uint32_t kHeaderSize = 16;
     static constexpr uint32_t kRecordHeaderSize = 8;
 
