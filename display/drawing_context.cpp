@@ -1,0 +1,42 @@
+#include "display/drawing_context.h"
+
+#include "display/surface.h"
+
+QImage sdm_cDrawingContext::Wrap(const sdm_cSurface& surface)
+{
+    const sdm_sSurfaceDesc& d = surface.Desc();
+    const sdm_sPixelFormat& pf = d.pixelFormat;
+    QImage::Format format = QImage::Format_Invalid;
+    if (pf.bitCount == 16 && pf.redMask == kFormat565.redMask)
+        format = QImage::Format_RGB16;
+    else if (pf.bitCount == 16 && pf.redMask == kFormat555.redMask)
+        format = QImage::Format_RGB555;
+    else if (pf.bitCount == 32 && pf.redMask == kFormatRGB.redMask)
+        format = QImage::Format_RGB32;
+    else if (pf.bitCount == 32 && pf.redMask == kFormatBGR.redMask)
+        format = QImage::Format_RGBX8888; // bytes R, G, B, X: red in the low bits of the 32-bit pixel
+    if (format == QImage::Format_Invalid || (pf.flags & SDM_DDPF_ZBUFFER)) return QImage();
+    return QImage(surface.Bits(), static_cast<int>(d.width), static_cast<int>(d.height),
+                  static_cast<qsizetype>(d.pitch), format);
+}
+
+void sdm_cDrawingContext::ClearAlphaBits(const sdm_cSurface& surface)
+{
+    const sdm_sSurfaceDesc& d = surface.Desc();
+    if (d.pixelFormat.bitCount != 32) return;
+    for (std::uint32_t y = 0; y < d.height; ++y) {
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(surface.Bits() + static_cast<std::size_t>(y) * d.pitch);
+        for (std::uint32_t x = 0; x < d.width; ++x) row[x] &= 0x00FFFFFFu;
+    }
+}
+
+sdm_cDrawingContext::sdm_cDrawingContext(sdm_cSurface& surface) : m_surface(surface), m_image(Wrap(surface))
+{
+    if (!m_image.isNull()) m_painter.begin(&m_image);
+}
+
+sdm_cDrawingContext::~sdm_cDrawingContext()
+{
+    if (m_painter.isActive()) m_painter.end();
+    ClearAlphaBits(m_surface);
+}

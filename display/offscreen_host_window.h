@@ -1,0 +1,33 @@
+#pragma once
+#include "display/host_window.h"
+
+// A host window without a screen: a client rectangle that can be moved by hand, and a copy of the
+// last front image painted. qmtool draws through it, and tests watch what the display shows.
+class sdm_cOffscreenHostWindow : public sdm_cHostWindow
+{
+public:
+    explicit sdm_cOffscreenHostWindow(sdm_sRect client = sdm_sRect{0, 0, 1, 1}) : m_client(client) {}
+
+    sdm_sRect ClientRectOnScreen() const override { return m_client; }
+    void ShowMinimizedNoActivate() override { ++m_minimized; }
+    bool Move(int x, int y, int width, int height, bool) override;
+    void PaintFront(const QImage& front) override
+    {
+        m_front = front.copy();
+        ++m_paints;
+    }
+
+    void SetClientRect(const sdm_sRect& client) { m_client = client; }
+    // Move() fails while this is set, as a window that cannot take that size.
+    void RefuseMoves(bool refuse) { m_refuseMoves = refuse; }
+    const QImage& LastFront() const { return m_front; }
+    int Paints() const { return m_paints; }
+    int Minimized() const { return m_minimized; }
+
+private:
+    sdm_sRect m_client;
+    QImage m_front;
+    int m_paints = 0;
+    int m_minimized = 0;
+    bool m_refuseMoves = false;
+};

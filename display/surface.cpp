@@ -1,0 +1,313 @@
+#include "display/surface.h"
+
+#include "display/drawing_context.h"
+#include "display/test_seams.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Bumped whenever every surface is lost at once (a display mode change).
+std::uint32_t g_generation = 0;
+
+constexpr std::uint32_t kMaxSide = 1u << 15;
+
+bool KnownRgbFormat(const sdm_sPixelFormat& pf)
+{
+    for (const sdm_sFormatChoice* f : {&kFormat565, &kFormat555, &kFormatRGB, &kFormatBGR})
+        if (pf.bitCount == f->bitCount && pf.redMask == f->redMask && pf.greenMask == f->greenMask &&
+            pf.blueMask == f->blueMask)
+            return true;
+    return false;
+}
+
+// Source index for destination index i when n source pixels are spread over m destination pixels:
+// the source pixel under the centre of the destination pixel.
+inline std::uint32_t SourceIndex(std::uint32_t i, std::uint32_t n, std::uint32_t m, bool mirror)
+{
+    std::uint32_t k = static_cast<std::uint32_t>(((2ull * i + 1) * n) / (2ull * m));
+    return mirror ? n - 1 - k : k;
+}
+
+struct Plane
+{
+    std::uint8_t* bits;
+    std::uint32_t pitch;
+    sdm_sRect rect;
+};
+
+template <class P>
+inline P* Row(const Plane& p, std::int32_t y)
+{
+    return reinterpret_cast<P*>(p.bits + static_cast<std::size_t>(y) * p.pitch);
+}
+
+// Transfer between surfaces of one format: raw pixels move unchanged.
+template <class P>
+void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx)
+{
+    const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
+    const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
+    const bool unscaledX = sw == dw && !fx.mirrorX;
+    static std::vector<std::uint32_t> columns;
+    if (!unscaledX) {
+        columns.resize(dw);
+        for (std::uint32_t i = 0; i < dw; ++i) columns[i] = src.rect.left + SourceIndex(i, sw, dw, fx.mirrorX);
+    }
+    const std::uint32_t key = fx.keyValue;
+    std::int64_t previousSy = -1;
+    const P* previousRow = nullptr;
+    for (std::uint32_t j = 0; j < dh; ++j) {
+        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(SourceIndex(j, sh, dh, fx.mirrorY));
+        P* d = Row<P>(dst, dst.rect.top + j) + dst.rect.left;
+        const P* s = Row<P>(src, sy);
+        if (!fx.colorKey && sy == previousSy) {
+            std::memcpy(d, previousRow, dw * sizeof(P)); // a zoomed row repeats the one above
+        } else if (unscaledX && !fx.colorKey) {
+            std::memcpy(d, s + src.rect.left, dw * sizeof(P));
+        } else if (unscaledX) {
+            s += src.rect.left;
+            for (std::uint32_t i = 0; i < dw; ++i)
+                if (static_cast<std::uint32_t>(s[i]) != key) d[i] = s[i];
+        } else if (!fx.colorKey) {
+            for (std::uint32_t i = 0; i < dw; ++i) d[i] = s[columns[i]];
+        } else {
+            for (std::uint32_t i = 0; i < dw; ++i) {
+                P v = s[columns[i]];
+                if (static_cast<std::uint32_t>(v) != key) d[i] = v;
+            }
+        }
+        previousSy = sy;
+        previousRow = d;
+    }
+}
+
+struct Channel
+{
+    std::uint32_t mask;
+    unsigned shift;
+    unsigned bits;
+};
+
+Channel MakeChannel(std::uint32_t mask)
+{
+    return Channel{mask, mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 0u, sdm_CountBits(mask)};
+}
+
+inline std::uint32_t ToEight(std::uint32_t raw, const Channel& c)
+{
+    if (c.bits == 0) return 0;
+    std::uint32_t v = (raw & c.mask) >> c.shift;
+    return c.bits >= 8 ? v >> (c.bits - 8) : (v << (8 - c.bits)) | (v >> (2 * c.bits - 8 > 0 ? 2 * c.bits - 8 : 0));
+}
+
+inline std::uint32_t FromEight(std::uint32_t v, const Channel& c)
+{
+    return c.bits >= 8 ? (v << c.shift) & c.mask : ((v >> (8 - c.bits)) << c.shift) & c.mask;
+}
+
+// Transfer between two formats: each pixel goes through its 8-bit components.
+void TransferConverting(const Plane& dst, const sdm_sPixelFormat& df, const Plane& src, const sdm_sPixelFormat& sf,
+                        const sdm_sBltFx& fx)
+{
+    const Channel sr = MakeChannel(sf.redMask), sg = MakeChannel(sf.greenMask), sb = MakeChannel(sf.blueMask);
+    const Channel dr = MakeChannel(df.redMask), dg = MakeChannel(df.greenMask), db = MakeChannel(df.blueMask);
+    const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
+    const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
+    for (std::uint32_t j = 0; j < dh; ++j) {
+        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(SourceIndex(j, sh, dh, fx.mirrorY));
+        for (std::uint32_t i = 0; i < dw; ++i) {
+            const std::int32_t sx = src.rect.left + static_cast<std::int32_t>(SourceIndex(i, sw, dw, fx.mirrorX));
+            std::uint32_t v = sf.bitCount == 16 ? Row<std::uint16_t>(src, sy)[sx] : Row<std::uint32_t>(src, sy)[sx];
+            if (fx.colorKey && v == fx.keyValue) continue;
+            std::uint32_t out = FromEight(ToEight(v, sr), dr) | FromEight(ToEight(v, sg), dg) | FromEight(ToEight(v, sb), db);
+            const std::int32_t dx = dst.rect.left + static_cast<std::int32_t>(i), dy = dst.rect.top + static_cast<std::int32_t>(j);
+            if (df.bitCount == 16)
+                Row<std::uint16_t>(dst, dy)[dx] = static_cast<std::uint16_t>(out);
+            else
+                Row<std::uint32_t>(dst, dy)[dx] = out;
+        }
+    }
+}
+
+bool Overlap(const sdm_sRect& a, const sdm_sRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+sdm_cSurface::sdm_cSurface(const sdm_sSurfaceDesc& desc) : m_desc(desc), m_generation(g_generation) {}
+
+sdm_cSurface::~sdm_cSurface() { std::free(m_bits); }
+
+sdm_Result sdm_cSurface::Create(const sdm_sSurfaceDesc& desc, sdm_cSurface** out)
+{
+    *out = nullptr;
+    const sdm_sPixelFormat& pf = desc.pixelFormat;
+    if (desc.width == 0 || desc.height == 0) return DDERR_INVALIDPARAMS;
+    if (desc.width > kMaxSide || desc.height > kMaxSide) return DDERR_INVALIDPARAMS;
+    const bool zBuffer = (pf.flags & SDM_DDPF_ZBUFFER) != 0;
+    if (zBuffer ? pf.bitCount != 32 : !KnownRgbFormat(pf)) return DDERR_INVALIDPIXELFORMAT;
+    if (!zBuffer && sdm_cTestSeams::FormatRefused(pf.redMask)) return DDERR_INVALIDPIXELFORMAT;
+
+    sdm_sSurfaceDesc d = desc;
+    d.flags |= SDM_DDSD_CAPS | SDM_DDSD_WIDTH | SDM_DDSD_HEIGHT | SDM_DDSD_PITCH | SDM_DDSD_PIXELFORMAT;
+    // Rows start on 8-byte boundaries, as video memory surfaces often do.
+    d.pitch = (d.width * (pf.bitCount / 8) + 7u) & ~7u;
+    const std::size_t bytes = static_cast<std::size_t>(d.pitch) * d.height;
+    void* bits = std::aligned_alloc(64, (bytes + 63) & ~static_cast<std::size_t>(63));
+    if (!bits) return (d.caps[0] & SDM_DDSCAPS_SYSTEMMEMORY) ? DDERR_OUTOFMEMORY : DDERR_OUTOFVIDEOMEMORY;
+    sdm_cSurface* s = new (std::nothrow) sdm_cSurface(d);
+    if (!s) {
+        std::free(bits);
+        return DDERR_OUTOFMEMORY;
+    }
+    s->m_bits = static_cast<std::uint8_t*>(bits);
+    s->m_bytes = bytes;
+    *out = s;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::GetSurfaceDesc(sdm_sSurfaceDesc* desc) const
+{
+    if (!desc) return DDERR_INVALIDPARAMS;
+    *desc = m_desc;
+    return SDM_OK;
+}
+
+bool sdm_cSurface::IsLost() const { return m_lost || m_generation != g_generation; }
+
+void sdm_cSurface::LoseAll() { ++g_generation; }
+
+sdm_Result sdm_cSurface::Lock(void** firstPixel)
+{
+    *firstPixel = nullptr;
+    if (IsLost()) return DDERR_SURFACELOST;
+    if (IsBusy()) return DDERR_SURFACEBUSY;
+    if (sdm_cTestSeams::Hit(sdm_eSeam::LockSurface)) return DDERR_GENERIC;
+    m_locked = true;
+    *firstPixel = m_bits;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::Unlock()
+{
+    if (!m_locked) return DDERR_NOTLOCKED;
+    if (sdm_cTestSeams::Hit(sdm_eSeam::UnlockSurface)) return DDERR_GENERIC;
+    m_locked = false;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::Restore()
+{
+    if (!IsLost()) return SDM_OK;
+    if (sdm_cTestSeams::Hit(sdm_eSeam::RestoreSurface)) return DDERR_UNSUPPORTEDMODE;
+    m_lost = false;
+    m_generation = g_generation;
+    return SDM_OK;
+}
+
+bool sdm_cSurface::RectInside(const sdm_sRect& r) const
+{
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+           r.right <= static_cast<std::int32_t>(m_desc.width) && r.bottom <= static_cast<std::int32_t>(m_desc.height);
+}
+
+sdm_Result sdm_cSurface::ColorFill(const sdm_sRect* rect, std::uint32_t value)
+{
+    if (IsLost()) return DDERR_SURFACELOST;
+    if (IsBusy()) return DDERR_SURFACEBUSY;
+    sdm_sRect r = rect ? *rect : sdm_sRect{0, 0, static_cast<std::int32_t>(m_desc.width), static_cast<std::int32_t>(m_desc.height)};
+    if (!RectInside(r)) return DDERR_INVALIDRECT;
+    const std::uint32_t w = r.right - r.left;
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* row = m_bits + static_cast<std::size_t>(y) * m_desc.pitch;
+        if (m_desc.pixelFormat.bitCount == 16) {
+            std::uint16_t* p = reinterpret_cast<std::uint16_t*>(row) + r.left;
+            const std::uint16_t v = static_cast<std::uint16_t>(value);
+            for (std::uint32_t i = 0; i < w; ++i) p[i] = v;
+        } else {
+            std::uint32_t* p = reinterpret_cast<std::uint32_t*>(row) + r.left;
+            for (std::uint32_t i = 0; i < w; ++i) p[i] = value;
+        }
+    }
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::Blt(const sdm_sRect* dstRect, sdm_cSurface* src, const sdm_sRect* srcRect, const sdm_sBltFx& fx)
+{
+    if (!src) return DDERR_INVALIDPARAMS;
+    if (IsLost() || src->IsLost()) return DDERR_SURFACELOST;
+    if (IsBusy() || src->IsBusy()) return DDERR_SURFACEBUSY;
+    const sdm_sRect whole{0, 0, static_cast<std::int32_t>(m_desc.width), static_cast<std::int32_t>(m_desc.height)};
+    const sdm_sRect srcWhole{0, 0, static_cast<std::int32_t>(src->m_desc.width), static_cast<std::int32_t>(src->m_desc.height)};
+    const sdm_sRect d = dstRect ? *dstRect : whole;
+    const sdm_sRect s = srcRect ? *srcRect : srcWhole;
+    if (!RectInside(d) || !src->RectInside(s)) return DDERR_INVALIDRECT;
+    if (d.left == d.right || d.top == d.bottom) return SDM_OK;
+    if (s.left == s.right || s.top == s.bottom) return DDERR_INVALIDRECT;
+
+    Plane dst{m_bits, m_desc.pitch, d};
+    Plane from{src->m_bits, src->m_desc.pitch, s};
+    std::vector<std::uint8_t> scratch;
+    if (src == this && Overlap(d, s)) {
+        // Reading and writing the same pixels: read from a copy of the source rectangle.
+        const std::uint32_t bpp = m_desc.pixelFormat.bitCount / 8;
+        const std::uint32_t rowBytes = (s.right - s.left) * bpp;
+        scratch.resize(static_cast<std::size_t>(rowBytes) * (s.bottom - s.top));
+        for (std::int32_t y = s.top; y < s.bottom; ++y)
+            std::memcpy(scratch.data() + static_cast<std::size_t>(y - s.top) * rowBytes,
+                        m_bits + static_cast<std::size_t>(y) * m_desc.pitch + s.left * bpp, rowBytes);
+        from = Plane{scratch.data(), rowBytes, sdm_sRect{0, 0, s.right - s.left, s.bottom - s.top}};
+    }
+    const sdm_sPixelFormat& df = m_desc.pixelFormat;
+    const sdm_sPixelFormat& sf = src->m_desc.pixelFormat;
+    const bool same = df.bitCount == sf.bitCount && df.redMask == sf.redMask && df.greenMask == sf.greenMask &&
+                      df.blueMask == sf.blueMask;
+    if (same && df.bitCount == 16)
+        TransferSameFormat<std::uint16_t>(dst, from, fx);
+    else if (same)
+        TransferSameFormat<std::uint32_t>(dst, from, fx);
+    else
+        TransferConverting(dst, df, from, sf, fx);
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::AddAttachedSurface(sdm_cSurface* zBuffer)
+{
+    if (!zBuffer) return DDERR_INVALIDPARAMS;
+    if (sdm_cTestSeams::Hit(sdm_eSeam::AttachZBuffer)) return DDERR_INVALIDCAPS;
+    m_zBuffer = zBuffer;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::DeleteAttachedSurface(sdm_cSurface* zBuffer)
+{
+    if (!zBuffer || zBuffer != m_zBuffer) return DDERR_INVALIDPARAMS;
+    m_zBuffer = nullptr;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::GetDC(sdm_cDrawingContext** context)
+{
+    *context = nullptr;
+    if (IsLost()) return DDERR_SURFACELOST;
+    if (IsBusy()) return DDERR_SURFACEBUSY;
+    if (sdm_cTestSeams::Hit(sdm_eSeam::GetDC)) return DDERR_GENERIC;
+    sdm_cDrawingContext* dc = new (std::nothrow) sdm_cDrawingContext(*this);
+    if (!dc) return DDERR_OUTOFMEMORY;
+    m_dcOut = true;
+    *context = dc;
+    return SDM_OK;
+}
+
+sdm_Result sdm_cSurface::ReleaseDC(sdm_cDrawingContext* context)
+{
+    if (!context || !m_dcOut) return DDERR_INVALIDPARAMS;
+    delete context;
+    m_dcOut = false;
+    return SDM_OK;
+}

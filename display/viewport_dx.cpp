@@ -1,0 +1,75 @@
+#include "display/viewport_dx.h"
+
+#include "display/display_dx.h"
+
+sdm_cViewportDx::sdm_cViewportDx(sdm_cDisplayDx* display, bool use3D, const char* logFile, bool systemMemory)
+    : sdm_cLog(logFile), display(display), m_pixels(use3D, logFile, systemMemory)
+{
+    // A viewport has no window of its own: it is drawn into the display's front image.
+    write("sdm_cViewportDx::sdm_cViewportDx() : Can't create window\n");
+    setVisible(true);
+}
+
+sdm_cDisplay* sdm_cViewportDx::getDisplay() const { return display; }
+
+bool sdm_cViewportDx::setGeometry(int x, int y, unsigned width, unsigned height, int bitsPerPixel)
+{
+    if (!getDisplay()) {
+        write("sdm_cViewportDx::setGeometry() : pDisplayDx is NULL Ptr\n");
+        return false;
+    }
+    const int oldLeft = left, oldTop = top, oldRight = right, oldBottom = bottom;
+    left = x;
+    top = y;
+    right = static_cast<int>(static_cast<long long>(x) + width);
+    bottom = static_cast<int>(static_cast<long long>(y) + height);
+    const unsigned bits = bitsPerPixel == -1 ? display->getBitsPerPixel() : static_cast<unsigned>(bitsPerPixel);
+    if (!m_pixels.setGeometry(width, height, bits)) {
+        left = oldLeft;
+        top = oldTop;
+        right = oldRight;
+        bottom = oldBottom;
+        write("sdm_cViewportDx::setGeometry() : m_pixels.createDirectDrawSurface() returned false\n");
+        return false;
+    }
+    if (!setX(x) || !setY(y)) {
+        write("sdm_cViewportDx::setGeometry() : Can't set viewport position.\n");
+        return false;
+    }
+    return true;
+}
+
+bool sdm_cViewportDx::setX(int x)
+{
+    left = x;
+    right = static_cast<int>(static_cast<long long>(x) + m_pixels.getWidth());
+    return true;
+}
+
+bool sdm_cViewportDx::setY(int y)
+{
+    top = y;
+    bottom = static_cast<int>(static_cast<long long>(y) + m_pixels.getHeight());
+    return true;
+}
+
+bool sdm_cViewportDx::setScreenRect(int l, int t, int r, int b)
+{
+    if (static_cast<long long>(getWidth()) != static_cast<long long>(r) - l ||
+        static_cast<long long>(getHeight()) != static_cast<long long>(b) - t)
+        return setGeometry(l, t, static_cast<unsigned>(r - l), static_cast<unsigned>(b - t), -1);
+    bool ok = true;
+    if (l != getX()) ok = setX(l) && ok;
+    if (t != getY()) ok = setY(t) && ok;
+    return ok;
+}
+
+bool sdm_cViewportDx::present()
+{
+    sdm_cDisplay* current = sdm_cDisplay::getCurrent();
+    if (!current) return false;
+    setVisible(true);
+    const bool result = current->show(false, true);
+    setVisible(false);
+    return result;
+}
