@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+
+class CMapLayer;
+class CTileMap;
+class CStringBuf;
+
+// Width and height of a layer in 8x8 blocks.
+struct LayerSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+// The Maps page as its clients see it: the map commands, the workspace loader and the document talk
+// to this interface, never to widgets. The editor's page window implements it with trees, dialogs
+// and queued notices; qmtool and the tests use a headless implementation whose dialogs all cancel.
+class CMapPage
+{
+public:
+    virtual ~CMapPage() = default;
+
+    // Empties the map editor: trees, selections, tile sets, layers, maps, the current brush; tile size 8.
+    virtual void ResetMapEditor() = 0;
+    // Creates a layer through the "Add map layer" command. Without a name or size the page asks with
+    // its dialogs; a cancelled dialog or a failed command gives null.
+    virtual CMapLayer* CreateNewLayer(std::optional<std::string> name, std::optional<LayerSize> size) = 0;
+    // Creates a map (not undoable). Without a name the page asks; null on cancel or failure.
+    virtual CTileMap* CreateNewMap(std::optional<std::string> name) = 0;
+    // Imports a tile picture from path, or asks for pictures with the file dialog when path is null.
+    virtual bool ImportTiles(const char* path) = 0;
+
+    // Selection setters: they update the selection globals and post the matching notice.
+    virtual void SelectTileSet(int index) = 0;
+    virtual void SelectLayer(int index) = 0;
+    virtual void SelectMap(int index) = 0;
+    virtual void SelectEntry(int mapIndex, int packedFieldAndEntry) = 0;
+    virtual void SetTileSize(int size) = 0;
+
+    // Notices to the page's panes.
+    virtual void NotifyLayerChanged(int layerIndex) = 0;
+    // names[0] is the old name, names[1] the new one; delivered before the call returns.
+    virtual void NotifyLayerName(int layerIndex, const CStringBuf names[2]) = 0;
+    virtual void NotifyMapName(int mapIndex, const CStringBuf names[2]) = 0;
+
+    // The trees of available layers and maps, kept in step by the commands. Each returns false when
+    // the item cannot be added or found.
+    virtual bool AddLayerItem(const char* name) = 0;
+    virtual bool RemoveLayerItem(const char* name) = 0;
+    virtual bool RenameLayerItem(const char* oldName, const char* newName) = 0;
+    virtual bool RenameMapItem(const char* oldName, const char* newName) = 0;
+
+    // Asks the page to repaint; erase repaints the background too.
+    virtual void Invalidate(bool erase) = 0;
+};
