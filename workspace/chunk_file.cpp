@@ -209,7 +209,7 @@ bool CChunkFile::Write(const char* path) const
         PutU32(record, chunk->Id());
         PutU32(record + 4, chunk->Size());
         ok = std::fwrite(record, 1, kRecordHeaderSize, file) == kRecordHeaderSize &&
-             std::fwrite(chunk->Data(), 1, chunk->Size(), file) == chunk->Size();
+             (chunk->Size() == 0 || std::fwrite(chunk->Data(), 1, chunk->Size(), file) == chunk->Size());
     }
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
