@@ -147,17 +147,19 @@ void ReadUncompressed(CByteReader& in, const BmpHeader& h, CPictureBitmap& out)
     }
 }
 
-// RLE8 and RLE4: runs, end-of-line, end-of-picture, delta moves and literal runs. Anything that
-// would land outside the picture is refused rather than clipped, as it can only come from a
-// broken or hostile file.
+// RLE8 and RLE4: runs, end-of-line, end-of-picture, delta moves and literal runs.
 void ReadRunLength(CByteReader& in, const BmpHeader& h, CPictureBitmap& out)
 {
     if (h.height < 0) throw Corrupt(kFormat, "a compressed picture cannot be stored top-down.");
     const bool four = h.compression == kRle4;
+    // Encoders may fill a row up to its stored (4-byte padded) length; those pixels are dropped.
+    // Anything longer can only come from a broken or hostile file.
+    const int64_t paddedWidth = ((int64_t(out.width) * h.bits + 31) / 32) * 32 / h.bits;
     int64_t x = 0, y = 0; // y counts stored rows from the bottom
     auto put = [&](uint8_t index) {
-        if (y >= out.height || x >= out.width) throw Corrupt(kFormat, "run-length data runs past the end of a row.");
-        out.rows[out.height - 1 - y][x++] = index;
+        if (y >= out.height || x >= paddedWidth) throw Corrupt(kFormat, "run-length data runs past the end of a row.");
+        if (x < out.width) out.rows[out.height - 1 - y][x] = index;
+        ++x;
     };
     while (true) {
         const uint8_t count = in.u8();
