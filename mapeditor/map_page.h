@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include <cstdint>
+
 class CMapLayer;
 class CTileMap;
 class CStringBuf;
@@ -11,6 +13,22 @@ struct LayerSize
 {
     int width = 0;
     int height = 0;
+};
+
+// First number of the application's private window messages; the Maps page's notices follow it.
+constexpr int32_t kWmApp = 0x8000;
+
+// Notices the Maps page delivers to every pane below it. The first six are posted (queued), the
+// two name notices are sent (handled before the call returns) and carry an (old, new) name pair.
+enum MapNoticeId : int32_t {
+    WM_MAP_TILESET_SELECTED = kWmApp + 3,   // tile-set index or -1
+    WM_MAP_LAYER_SELECTED = kWmApp + 4,     // layer index or -1
+    WM_MAP_MAP_SELECTED = kWmApp + 5,       // map index or -1
+    WM_MAP_ENTRY_SELECTED = kWmApp + 6,     // map index; field << 16 | entry
+    WM_MAP_TILE_SIZE_CHANGED = kWmApp + 7,  // new tile size
+    WM_MAP_LAYER_CHANGED = kWmApp + 8,      // layer index or -1
+    WM_MAP_LAYER_NAME_CHANGED = kWmApp + 9, // layer index; name pair
+    WM_MAP_MAP_NAME_CHANGED = kWmApp + 10,  // map index; name pair
 };
 
 // The Maps page as its clients see it: the map commands, the workspace loader and the document talk
