@@ -108,6 +108,32 @@ bool ReadU32(FILE* file, uint32_t& value)
     return true;
 }
 
+// Bytes the simulated disk still takes; negative when no disk is simulated.
+int64_t g_diskBytesLeft = -1;
+
+// fwrite that either writes all bytes or fails with errno set.
+bool WriteAll(FILE* file, const void* bytes, size_t count)
+{
+    if (g_diskBytesLeft >= 0) {
+        if (uint64_t(g_diskBytesLeft) < count) {
+            g_diskBytesLeft = 0;
+            errno = ENOSPC;
+            return false;
+        }
+        g_diskBytesLeft -= int64_t(count);
+    }
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, file) == count) return true;
+    if (errno == 0) errno = EIO;
+    return false;
+}
+
+// The system's reason when a read failed on an error, else fallback (the file simply ended).
+const char* ReadFailure(FILE* file, const char* fallback)
+{
+    return std::ferror(file) ? std::strerror(errno ? errno : EIO) : fallback;
+}
+
 // Where the bytes for path really go: a symbolic link is followed so that the file it points to
 // is replaced, not the link.
 std::string ResolveTarget(const char* path)
@@ -129,8 +155,10 @@ FILE* CreateSibling(const std::string& target, std::string& tempPath)
             if (stat(target.c_str(), &existing) == 0) fchmod(fd, existing.st_mode & 07777);
             FILE* file = fdopen(fd, "wb");
             if (!file) {
+                int error = errno;
                 close(fd);
                 unlink(tempPath.c_str());
+                errno = error;
             }
             return file;
         }
@@ -189,67 +217,105 @@ void CChunkFile::Clear()
     m_current = nullptr;
 }
 
+void CChunkFile::SimulateDiskFull(int64_t bytesLeft)
+{
+    g_diskBytesLeft = bytesLeft < 0 ? -1 : bytesLeft;
+}
+
 bool CChunkFile::Write(const char* path) const
 {
-    if (!path || !*path) return false;
+    m_errorText.clear();
+    if (!path || !*path) {
+        m_errorText = kNoFileNameText;
+        return false;
+    }
     std::string target = ResolveTarget(path);
     std::string tempPath;
     FILE* file = CreateSibling(target, tempPath);
-    if (!file) return false;
+    if (!file) {
+        m_errorText = std::strerror(errno);
+        return false;
+    }
 
+    // The first failing step keeps its errno; later steps still run so the file is closed.
+    int error = 0;
+    auto step = [&error](bool ok) {
+        if (!ok && error == 0) error = errno ? errno : EIO;
+    };
     uint8_t header[kHeaderSize];
     PutU32(header, m_magic);
     PutU32(header + 4, m_fileType);
     PutU32(header + 8, m_version);
     PutU32(header + 12, m_chunks.Count());
-    bool ok = std::fwrite(header, 1, kHeaderSize, file) == kHeaderSize;
-    for (uint32_t i = 0; ok && i < m_chunks.Count(); ++i) {
+    step(WriteAll(file, header, kHeaderSize));
+    for (uint32_t i = 0; error == 0 && i < m_chunks.Count(); ++i) {
         const CChunk* chunk = m_chunks.Get(i);
         uint8_t record[kRecordHeaderSize];
         PutU32(record, chunk->Id());
         PutU32(record + 4, chunk->Size());
-        ok = std::fwrite(record, 1, kRecordHeaderSize, file) == kRecordHeaderSize &&
-             (chunk->Size() == 0 || std::fwrite(chunk->Data(), 1, chunk->Size(), file) == chunk->Size());
+        step(WriteAll(file, record, kRecordHeaderSize));
+        if (error == 0 && chunk->Size()) step(WriteAll(file, chunk->Data(), chunk->Size()));
     }
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(tempPath.c_str());
-    return ok;
+    step(std::fflush(file) == 0);
+    step(fsync(fileno(file)) == 0);
+    step(std::fclose(file) == 0);
+    if (error == 0) step(std::rename(tempPath.c_str(), target.c_str()) == 0);
+    if (error == 0) return true;
+    unlink(tempPath.c_str());
+    m_errorText = std::strerror(error);
+    return false;
 }
 
 bool CChunkFile::Read(const char* path)
 {
-    if (!path) return false;
+    m_errorText.clear();
+    if (!path) {
+        m_errorText = kNoFileNameText;
+        return false;
+    }
     Clear();
+    if (ReadChunks(path)) return true;
+    if (m_errorText.empty()) m_errorText = kTruncatedText;
+    return false;
+}
+
+bool CChunkFile::ReadChunks(const char* path)
+{
     CFileCloser closer{std::fopen(path, "rb")};
     FILE* file = closer.file;
-    if (!file) return false;
+    if (!file) return Fail(std::strerror(errno));
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (fstat(fileno(file), &info) != 0) return Fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return Fail(std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) return Fail(kNotAWorkspaceText);
     uint64_t remaining = uint64_t(info.st_size);
 
     uint32_t magic = 0, fileType = 0, version = 0, count = 0;
-    if (!ReadU32(file, magic) || (magic != m_magic && magic != kSwappedMagic)) return false;
-    if (!ReadU32(file, fileType) || !ReadU32(file, version)) return false;
+    if (!ReadU32(file, magic) || (magic != m_magic && magic != kSwappedMagic)) return Fail(ReadFailure(file, kNotAWorkspaceText));
+    if (!ReadU32(file, fileType) || !ReadU32(file, version)) return Fail(ReadFailure(file, kTruncatedText));
     m_fileType = fileType;
     m_version = version;
-    if (!ReadU32(file, count) || remaining < kHeaderSize) return false;
+    if (!ReadU32(file, count) || remaining < kHeaderSize) return Fail(ReadFailure(file, kTruncatedText));
     remaining -= kHeaderSize;
     // Every chunk takes at least its 8-byte record header.
-    if (count > remaining / kRecordHeaderSize) return false;
+    if (count > remaining / kRecordHeaderSize) return Fail(kTruncatedText);
 
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0, size = 0;
-        if (remaining < kRecordHeaderSize) return false;
-        if (!ReadU32(file, id) || !ReadU32(file, size)) return false;
+        if (remaining < kRecordHeaderSize) return Fail(kTruncatedText);
+        if (!ReadU32(file, id) || !ReadU32(file, size)) return Fail(ReadFailure(file, kTruncatedText));
         remaining -= kRecordHeaderSize;
-        if (size > remaining) return false;
-        if (!AddChunk(id) || !m_current->Allocate(size)) return false;
-        if (size && std::fread(m_current->Buffer(), 1, size, file) != size) return false;
+        if (size > remaining) return Fail(kTruncatedText);
+        if (!AddChunk(id) || !m_current->Allocate(size)) return Fail(std::strerror(ENOMEM));
+        if (size && std::fread(m_current->Buffer(), 1, size, file) != size) return Fail(ReadFailure(file, kTruncatedText));
         m_current->SetFilled(size);
         remaining -= size;
     }
     return true;
+}
+
+bool CChunkFile::Fail(const char* text) const
+{
+    m_errorText = text;
+    return false;
 }

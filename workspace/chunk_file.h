@@ -2,6 +2,7 @@
 #include "foundation/owned_ptr_array.h"
 
 #include <cstdint>
+#include <string>
 
 // Container file of tagged chunks. Layout, all numbers unsigned 32-bit little-endian, no padding:
 //   magic 0x0CAFA007, file type, version, chunk count N, then N records of (id, size S, S bytes).
@@ -50,12 +51,34 @@ public:
     // the failure are kept. Any file type and version are accepted and stored.
     bool Read(const char* path);
 
+    // Why the last Write or Read failed, for the user: the system's text for the step that failed
+    // ("No space left on device", "Permission denied") or one of the texts below. Empty after a
+    // Write or Read that succeeded.
+    const std::string& GetErrorText() const { return m_errorText; }
+    static constexpr const char* kNotAWorkspaceText = "not a Quillmere workspace";
+    static constexpr const char* kTruncatedText = "the file is truncated or damaged";
+    static constexpr const char* kNoFileNameText = "no file name given";
+
+    // Test seam: after bytesLeft more bytes, every Write fails as on a full disk (ENOSPC).
+    // A negative value switches the limit off.
+    static void SimulateDiskFull(int64_t bytesLeft);
+
+protected:
+    // Lets a derived file report its own reasons (a section that cannot be built, for example).
+    void SetErrorText(const std::string& text) const { m_errorText = text; }
+
 private:
     class CChunk;
+
+    // Read without the path check and the clearing; sets the error text on failure.
+    bool ReadChunks(const char* path);
+    // Stores text as the error text; false.
+    bool Fail(const char* text) const;
 
     uint32_t m_magic = kMagic;
     uint32_t m_version;
     uint32_t m_fileType;
     COwnedPtrArray<CChunk> m_chunks;
     CChunk* m_current = nullptr;
+    mutable std::string m_errorText;
 };

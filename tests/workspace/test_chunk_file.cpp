@@ -274,3 +274,76 @@ TEST_F(ChunkFileTest, WriteReplacesAnExistingFileKeepingModeAndLinks)
 }
 
 } // namespace
+
+namespace {
+
+class ChunkFileReasonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.IsValid()); }
+    void TearDown() override { CChunkFile::SimulateDiskFull(-1); }
+    CTestTempDir temp;
+};
+
+TEST_F(ChunkFileReasonTest, FailedReadsSayWhy)
+{
+    const std::string good = Header(1) + Record(1, "abcd");
+    temp.WriteFile("good.qmws", good);
+    struct Case { const char* what; std::string path; std::string reason; };
+    const Case cases[] = {
+        {"missing file", temp.Path("missing.qmws"), "No such file or directory"},
+        {"directory", temp.Path(), "Is a directory"},
+        {"path through a file", temp.Path("good.qmws/inner.qmws"), "Not a directory"},
+        {"empty file", temp.WriteFile("empty.qmws", ""), CChunkFile::kNotAWorkspaceText},
+        {"text file", temp.WriteFile("notes.qmws", "hello, this is text"), CChunkFile::kNotAWorkspaceText},
+        {"header cut short", temp.WriteFile("short.qmws", good.substr(0, 10)), CChunkFile::kTruncatedText},
+        {"chunk cut short", temp.WriteFile("cut.qmws", good.substr(0, good.size() - 1)), CChunkFile::kTruncatedText},
+        {"count past the end", temp.WriteFile("count.qmws", Header(9) + Record(1, "abcd")), CChunkFile::kTruncatedText},
+    };
+    for (const Case& c : cases) {
+        CChunkFile file(kWorkspaceType, 1);
+        EXPECT_FALSE(file.Read(c.path.c_str())) << c.what;
+        EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
+    }
+    CChunkFile file(kWorkspaceType, 1);
+    EXPECT_TRUE(file.Read(temp.Path("good.qmws").c_str()));
+    EXPECT_EQ(file.GetErrorText(), "");
+}
+
+TEST_F(ChunkFileReasonTest, FailedWritesSayWhyAndKeepTheOldFile)
+{
+    const std::string old = Header(1) + Record(7, "previous content");
+    std::string target = temp.WriteFile("level.qmws", old);
+    std::string blocker = temp.WriteFile("blocker", "a file where a directory should be");
+    std::filesystem::create_directory(temp.Path("folder"));
+
+    CChunkFile file(kWorkspaceType, 1);
+    ASSERT_TRUE(file.AddChunk(1));
+    std::vector<char> big(100000, 'x');
+    ASSERT_TRUE(file.AppendToChunk(big.data(), uint32_t(big.size())));
+
+    struct Case { const char* what; std::string path; int64_t diskBytes; std::string reason; };
+    const Case cases[] = {
+        {"no name", "", -1, CChunkFile::kNoFileNameText},
+        {"directory part is a file", blocker + "/level.qmws", -1, "Not a directory"},
+        {"missing directory", temp.Path("nowhere/level.qmws"), -1, "No such file or directory"},
+        {"target is a directory", temp.Path("folder"), -1, "Is a directory"},
+        {"disk full in the header", target, 10, "No space left on device"},
+        {"disk full in the data", target, 50000, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        CChunkFile::SimulateDiskFull(c.diskBytes);
+        EXPECT_FALSE(file.Write(c.path.c_str())) << c.what;
+        CChunkFile::SimulateDiskFull(-1);
+        EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
+        EXPECT_EQ(ReadWholeFile(target), old) << c.what;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+    EXPECT_TRUE(file.Write(target.c_str()));
+    EXPECT_EQ(file.GetErrorText(), "");
+    EXPECT_EQ(ReadWholeFile(target).size(), 16u + 8 + big.size());
+}
+
+} // namespace
