@@ -1,0 +1,102 @@
+#pragma once
+#include "workspace/chunk_file.h"
+
+#include <cstdint>
+#include <string>
+
+class CMapPage;
+class CMapLayer;
+class CTileMap;
+class CMapField;
+
+// A .qmws workspace: a chunk file of type 0xCBACB007, version 1, holding four sections, one chunk
+// each, in this order: the watch list's search directories, the tile-set picture file names, the
+// layers with their cells, and the maps with their fields and layer references.
+//
+// Values inside a section, all little-endian: int = signed 32 bits; string = the characters and one
+// NUL; cells = 8 bytes per CMapCell, its two words as the cell holds them.
+//
+// Saving walks the map editor's registries; loading rebuilds the content through the Maps page's own
+// creation operations, so that trees and views follow, then records one "Apply brush" command per
+// layer so that every loaded layer starts with an undo snapshot. A file object serves one Save or
+// one Load.
+class CWorkspaceFile : public CChunkFile
+{
+public:
+    static constexpr uint32_t kFileType = 0xCBACB007;
+    static constexpr uint32_t kVersion = 1;
+
+    enum SectionId : uint32_t {
+        kDirectoriesSection = 0xF1730000,
+        kTileSetsSection = 0x64AF0000,
+        kLayersSection = 0x7A440000,
+        kMapsSection = 0x3A850000,
+    };
+
+    // "ERROR : The workspace file is damaged" : <path> (<section>), shown when a section's data
+    // ends early or its counts and sizes do not fit the section.
+    static constexpr const char* kDamagedText = "ERROR : The workspace file is damaged";
+
+    // mapPage receives the loaded content (not owned; may be null, and then Save and Load fail).
+    explicit CWorkspaceFile(CMapPage* mapPage);
+    ~CWorkspaceFile() override;
+
+    // Builds the four sections and writes them to path through a temporary file beside it, which
+    // replaces path only when everything was written. False when a section cannot be built (the
+    // file is then untouched) or the write failed; GetErrorText() says why.
+    bool Save(const char* path);
+    // Reads path and applies its sections in file order; chunks of other ids are skipped and the
+    // first section that fails stops the load. Whatever happened, the edit history is then reset
+    // and one brush command per layer is recorded. True when the file was read and every section
+    // applied. A file that cannot be read shows nothing (GetErrorText() says why); a section that
+    // fails shows its own message.
+    bool Load(const char* path);
+
+    // Appends to the current chunk; false on failure.
+    bool WriteInt(int32_t value);
+    bool WriteString(const char* text);
+    bool WriteBytes(const void* bytes, uint32_t count);
+
+    // Copy from the read cursor and advance it; false (cursor unchanged) when there is no cursor,
+    // when fewer bytes remain in the chunk than needed, or when a string has no NUL before the end
+    // of the chunk.
+    bool ReadInt(int32_t* value);
+    bool ReadString(std::string* text);
+    bool ReadBytes(void* bytes, uint32_t count);
+    // Bytes left between the read cursor and the end of the chunk being read.
+    uint32_t ReadRemaining() const { return uint32_t(m_readEnd - m_readCursor); }
+    // Puts the read cursor on chunk index (null cursor when there is no such chunk or it is empty).
+    void BeginReading(uint32_t index);
+
+private:
+    bool BuildDirectories();
+    bool BuildTileSets();
+    bool BuildLayers();
+    bool BuildMaps();
+    bool BuildMap(CTileMap* map);
+
+    // The reader of a section id, or null for ids that are not sections.
+    using Reader = bool (CWorkspaceFile::*)();
+    static Reader FindReader(uint32_t id);
+    bool ReadDirectories();
+    bool ReadTileSets();
+    bool ReadLayers();
+    bool ReadLayer();
+    bool ReadMaps();
+    bool ReadMap();
+    bool ReadField(CMapField* field);
+    // The picture named fileName could not be found or imported: says so, then lets the user pick
+    // replacements. False when the user gives none.
+    bool ReportMissingPicture(const char* pathOrName);
+    // Reads a count that claims at least minBytes per item; false when the section cannot hold it.
+    bool ReadCount(int32_t* count, uint32_t minBytes);
+    // Shows the damaged-section message for the section being read; false.
+    bool Damaged();
+    void RecordLoadedLayers();
+
+    CMapPage* m_mapPage;
+    const uint8_t* m_readCursor = nullptr;
+    const uint8_t* m_readEnd = nullptr;
+    std::string m_path;        // the file being loaded, for messages
+    const char* m_section = ""; // the section being read, for messages
+};
