@@ -182,6 +182,9 @@ bool sdm_cFlippingPixelsDx::createBackBlocks(unsigned nbBlocks, unsigned width, 
                 return false;
             }
         }
+        // Windowed, back blocks stand for the client area too: viewports land on them at their
+        // screen positions, and a flip puts them back there.
+        if (windowed) surface->SetOrigin(block0->m_pddSurface->OriginX(), block0->m_pddSurface->OriginY());
         block->adoptSurface(surface);
         block->copyShiftsFrom(*block0);
     }

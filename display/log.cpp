@@ -3,11 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
-void DeleteFile(const char* path)
+// A log file is emptied the first time this run names it. Buffers, viewports and chains are
+// given their display's log file as they are made; deleting it again each time would throw away
+// the lines written so far.
+void StartLogFile(const char* path)
 {
-    if (path && *path) std::remove(path);
+    static std::set<std::string> started;
+    if (!path || !*path) return;
+    if (started.insert(path).second) std::remove(path);
 }
 } // namespace
 
@@ -37,5 +44,5 @@ void sdm_cLog::write(const char* format, ...)
 void sdm_cLog::setLogFile(const char* path)
 {
     m_logFile.Assign(path);
-    DeleteFile(m_logFile.Text());
+    StartLogFile(m_logFile.Text());
 }

@@ -15,7 +15,8 @@ public:
     // printf-style. Nothing happens for a null format or one of 511 characters or more; a longer
     // result is cut to 511 characters.
     void write(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Stores the path and deletes the file of that name, so each run starts a fresh log.
+    // Stores the path; the file of that name is deleted the first time this run names it, so each
+    // run starts a fresh log and objects sharing a log keep each other's lines.
     void setLogFile(const char* path);
     // The stored path, or null when no log file is used.
     const char* getLogFile() const { return m_logFile.Text(); }

@@ -25,6 +25,7 @@ TEST_F(LogTest, FormatLengthLimits)
         {"", true},
     };
     for (const Case& c : cases) {
+        std::remove(LogPath().c_str());
         sdm_cLog log(LogPath().c_str());
         log.write("%s", "previous");
         log.write(c.format.c_str());
@@ -63,13 +64,17 @@ TEST_F(LogTest, LogFileStartsFreshAndEveryLineIsAppendedAndClosed)
     EXPECT_STREQ(first.getLogFile(), LogPath().c_str());
     first.write("one\n");
     EXPECT_EQ(LogText(), "one\n") << "the line is on disk as soon as it is written";
+    m_dir.WriteFile("other.log", "old run\n");
     sdm_cLog second(nullptr);
     second.setLogFile(m_dir.Path("other.log").c_str());
+    EXPECT_EQ(ReadWholeFile(m_dir.Path("other.log")), "") << "setLogFile starts a fresh log too";
     second.setLogFile(LogPath().c_str());
-    EXPECT_EQ(LogText(), "") << "setLogFile deletes the file too";
+    EXPECT_EQ(LogText(), "one\n") << "a log already started in this run keeps its lines";
+    sdm_cLog third(LogPath().c_str());
     first.write("two\n");
     second.write("three\n");
-    EXPECT_EQ(LogText(), "two\nthree\n");
+    third.write("four\n");
+    EXPECT_EQ(LogText(), "one\ntwo\nthree\nfour\n");
 }
 
 TEST_F(LogTest, UnwritableLogFileDropsTheLine)
