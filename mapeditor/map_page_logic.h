@@ -145,7 +145,6 @@ protected:
     void SetMapViewMode(int32_t mode);
 
 private:
-    bool ImportOneTileFile(const char* path, bool* treeItemAdded);
     void SelectTileSetByName(const char* name);
 
     std::vector<std::string> m_treeItems[4];

@@ -1,0 +1,87 @@
+#include "mapeditor/apply_brush_command.h"
+
+#include "foundation/message_service.h"
+#include "foundation/string_table.h"
+#include "mapeditor/layer_snapshot_history.h"
+#include "mapeditor/map_layer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+CApplyBrushCommand::CApplyBrushCommand(CMapPage* page, std::string layerName, int32_t undoable)
+    : CMapEditCommand(page, "MapEditor : Apply brush onto current map layer", undoable),
+      m_layerName(std::move(layerName))
+{
+    const CMapLayer* layer = FindLayer(m_layerName);
+    if (!layer) return;
+    CLayerSnapshotHistory* history = FindLayerSnapshotHistory(m_layerName);
+    if (!history) {
+        std::unique_ptr<CLayerSnapshotHistory> created(new (std::nothrow) CLayerSnapshotHistory(m_layerName));
+        if (!created || !g_layerSnapshotHistories.Insert(created.get(), 1)) return;
+        history = created.release();
+    }
+    std::unique_ptr<CLayerSnapshot> snapshot(new (std::nothrow) CLayerSnapshot());
+    if (!snapshot) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    snapshot->Take(*layer);
+    if (history->Push(snapshot.get())) snapshot.release();
+}
+
+int32_t CApplyBrushCommand::Execute()
+{
+    CLayerSnapshotHistory* history = FindLayerSnapshotHistory(m_layerName);
+    if (!FindLayer(m_layerName) || !history) return 0;
+    int32_t result = 1;
+    const int32_t next = history->GetIndex() + 1;
+    if (next < history->GetCount()) result = RestoreSnapshot(*history, next);
+    InvalidatePage(true);
+    return result;
+}
+
+int32_t CApplyBrushCommand::Undo()
+{
+    CLayerSnapshotHistory* history = FindLayerSnapshotHistory(m_layerName);
+    if (!history) return 0;
+    int32_t result = 1;
+    const int32_t previous = history->GetIndex() - 1;
+    if (previous >= -1) result = RestoreSnapshot(*history, previous);
+    InvalidatePage(true);
+    return result;
+}
+
+void CApplyBrushCommand::ReleaseUndoData()
+{
+    g_layerSnapshotHistories.RemoveAll();
+}
+
+int32_t CApplyBrushCommand::RestoreSnapshot(CLayerSnapshotHistory& history, int32_t index)
+{
+    CMapLayer* layer = FindLayer(m_layerName);
+    if (!layer) return 0;
+    if (index == -1) {
+        for (int32_t line = 0; line < layer->GetHeight(); ++line) {
+            std::fill_n(layer->GetLine(line), layer->GetWidth(), CMapCell::Empty());
+        }
+    } else {
+        const CLayerSnapshot* snapshot = history.GetSnapshot(index);
+        if (!snapshot || !layer->Resize(snapshot->GetWidth(), snapshot->GetHeight(), 0)) return 0;
+        NotifySizeChange(m_layerName);
+        RestoreSelection();
+        const size_t lineBytes = size_t(snapshot->GetWidth()) * sizeof(CMapCell);
+        for (int32_t line = 0; line < snapshot->GetHeight(); ++line) {
+            const CMapCell* saved = snapshot->GetLine(line);
+            if (saved) {
+                std::memcpy(layer->GetLine(line), saved, lineBytes);
+            } else {
+                GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+            }
+        }
+    }
+    history.SetIndex(index);
+    layer->MarkAllDirty();
+    return 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "mapeditor/map_edit_command.h"
+
+class CLayerSnapshotHistory;
+
+// One brush stroke on a layer, recorded after the layer was painted. The constructor snapshots the
+// painted layer into the layer's snapshot history; undo and redo restore the neighbouring whole
+// snapshot (size included), and undoing the first stroke of a layer empties all its cells.
+class CApplyBrushCommand : public CMapEditCommand
+{
+public:
+    CApplyBrushCommand(CMapPage* page, std::string layerName, int32_t undoable);
+
+    // Redoes the stroke; right after construction there is nothing to redo and the result is 1.
+    int32_t Execute() override;
+    int32_t Undo() override;
+    // Forgets every layer's snapshots.
+    void ReleaseUndoData() override;
+
+private:
+    // Makes the layer show snapshot index of its history (-1: every cell empty).
+    int32_t RestoreSnapshot(CLayerSnapshotHistory& history, int32_t index);
+
+    std::string m_layerName;
+};
