@@ -1,0 +1,20 @@
+#pragma once
+#include "mapeditor/map_cell_rect.h"
+
+#include <cstdint>
+
+class sdm_cPixelsDx;
+
+// Draws a layer's cells into a piece of its cached rendering. The layer implements it; the cache
+// calls it for every piece it brings into memory and for every dirty region it redraws.
+class CLayerBlockRenderer
+{
+public:
+    // Draws cells (inside the layer) into tile, whose pixel (0, 0) is pixel (originX, originY) of
+    // the whole-layer rendering: empty cells black, every other cell its 8x8 block, mirrored as
+    // its bits say.
+    virtual void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells) = 0;
+
+protected:
+    ~CLayerBlockRenderer() = default;
+};

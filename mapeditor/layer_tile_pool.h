@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class CLayerCache;
+struct CLayerCacheTile;
+
+// The memory budget shared by every layer's cached rendering. Pieces (tiles) are handed out while
+// the budget allows; beyond it the least recently used tile of any layer is taken back from its
+// owner and reused, so that layers of any size render with bounded memory. A tile that is taken
+// back is simply drawn again from the cells when it is next needed.
+class CLayerTilePool
+{
+public:
+    static constexpr size_t kDefaultBudget = size_t(1) << 30;
+
+    // The process-wide pool. It needs no destruction, so layers destroyed at exit can still give
+    // their tiles back.
+    static CLayerTilePool& Instance();
+
+    // A tile of kTileSize x kTileSize pixels at depth for slot of owner, unlinked from any former
+    // owner; null when none can be had (no display device, no memory). Its pixels are undefined.
+    CLayerCacheTile* Acquire(CLayerCache* owner, uint32_t slot, unsigned depth);
+    // Marks tile as the most recently used.
+    void Touch(CLayerCacheTile* tile);
+    // Destroys tile (its owner has already let go of it).
+    void Release(CLayerCacheTile* tile);
+
+    // Bytes of tile pixels allowed at once; at least one tile is always allowed. Lowering the budget
+    // takes back tiles at once.
+    void SetBudget(size_t bytes);
+    size_t GetBudget() const { return m_budget; }
+    size_t GetBytesInUse() const { return m_bytes; }
+    uint32_t GetTileCount() const { return m_count; }
+
+private:
+    void Link(CLayerCacheTile* tile);
+    void Unlink(CLayerCacheTile* tile);
+    // Takes the least recently used tile from its owner; null when there is none.
+    CLayerCacheTile* Reclaim();
+
+    CLayerCacheTile* m_newest = nullptr;
+    CLayerCacheTile* m_oldest = nullptr;
+    uint32_t m_count = 0;
+    size_t m_bytes = 0;
+    size_t m_budget = kDefaultBudget;
+};

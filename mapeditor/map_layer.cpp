@@ -1,0 +1,369 @@
+#include "mapeditor/map_layer.h"
+
+#include "display/display.h"
+#include "display/pixels_dx.h"
+#include "foundation/heap.h"
+#include "foundation/message_service.h"
+#include "foundation/string_table.h"
+#include "foundation/wait_cursor.h"
+#include "mapeditor/tile_set_registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDefaultLayerName = "EmptyLayer";
+
+void FillEmpty(CMapCell* cells, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) cells[i] = CMapCell::Empty();
+}
+
+CMapCell* NewLine(int32_t width)
+{
+    return static_cast<CMapCell*>(QmAlloc(size_t(width) * sizeof(CMapCell)));
+}
+
+// How far old cells move along one side of a resize from size to newSize: position 0 keeps the
+// start (changes at the end), 2 keeps the end (changes at the start), 1 splits the difference,
+// floor(d / 2) at the start and the rest at the end.
+int32_t AnchorShift(int32_t position, int32_t size, int32_t newSize)
+{
+    const int32_t difference = newSize - size;
+    if (position == 0) return 0;
+    if (position == 2) return difference;
+    return difference >= 0 ? difference / 2 : -((-difference) / 2);
+}
+
+// Moves the cells of a line of oldWidth cells by shift inside a line of newWidth cells (the buffer
+// holds at least max(oldWidth, newWidth) cells); cells moved in from outside are empty.
+void ShiftLine(CMapCell* line, int32_t oldWidth, int32_t newWidth, int32_t shift)
+{
+    const int32_t first = std::max(0, -shift);
+    const int32_t end = std::min(oldWidth, newWidth - shift);
+    if (end <= first) {
+        FillEmpty(line, newWidth);
+        return;
+    }
+    const int32_t target = first + shift;
+    std::memmove(line + target, line + first, size_t(end - first) * sizeof(CMapCell));
+    FillEmpty(line, target);
+    FillEmpty(line + target + (end - first), newWidth - target - (end - first));
+}
+
+unsigned CurrentDisplayDepth()
+{
+    const sdm_cDisplay* display = sdm_cDisplay::getCurrent();
+    return display ? display->getBitsPerPixel() : 0;
+}
+
+} // namespace
+
+CMapLayer::CMapLayer() : CMapLayer(kDefaultLayerName) {}
+
+CMapLayer::CMapLayer(const char* name) : m_name(name) {}
+
+CMapLayer::~CMapLayer() { FreeLines(); }
+
+void CMapLayer::FreeLines()
+{
+    for (int32_t l = 0; l < m_height; ++l) QmFree(m_rows[l]);
+    QmFree(m_rows);
+    m_rows = nullptr;
+    m_width = m_height = 0;
+}
+
+void CMapLayer::Clear()
+{
+    m_name.Assign(kDefaultLayerName);
+    FreeLines();
+    m_cacheValid = 0;
+    m_dirty = CCellRect{};
+    // The rendering keeps its size; its pixels are drawn again from the cells whenever they are needed.
+    m_cache.DropTiles();
+}
+
+CMapCell CMapLayer::GetCell(int32_t column, int32_t line) const
+{
+    return InLayer(column, line) ? m_rows[line][column] : CMapCell::Empty();
+}
+
+bool CMapLayer::SetCell(int32_t column, int32_t line, const CMapCell& cell)
+{
+    if (!InLayer(column, line)) return false;
+    m_rows[line][column] = cell;
+    MarkDirty(column, line, column, line);
+    return true;
+}
+
+// ---- size ------------------------------------------------------------------------------------
+
+bool CMapLayer::Resize(int32_t width, int32_t height, int32_t anchor)
+{
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+    if (anchor < 0 || anchor > 8) return false;
+    const bool ok = Reshape(width, height, AnchorShift(anchor % 3, m_width, width), AnchorShift(anchor / 3, m_height, height));
+    if (!ok) GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+    MarkDirty(0, 0, width - 1, height - 1);
+    return ok;
+}
+
+bool CMapLayer::Reshape(int32_t width, int32_t height, int32_t shiftX, int32_t shiftY)
+{
+    // Old lines first..end-1 stay (at line + shiftY); the others are dropped.
+    const int32_t first = std::max(0, -shiftY);
+    const int32_t end = std::max(first, std::min(m_height, height - shiftY));
+    const int32_t kept = end - first;
+
+    // Everything that can fail comes first and leaves the layer as it was: wider buffers for the
+    // kept lines (harmless if the rest fails), room for the line pointers, and the new lines.
+    if (width > m_width) {
+        for (int32_t l = first; l < end; ++l) {
+            CMapCell* wider = static_cast<CMapCell*>(QmRealloc(m_rows[l], size_t(width) * sizeof(CMapCell)));
+            if (!wider) return false;
+            m_rows[l] = wider;
+        }
+    }
+    if (height > m_height) {
+        CMapCell** rows = static_cast<CMapCell**>(QmRealloc(m_rows, size_t(height) * sizeof(CMapCell*)));
+        if (!rows) return false;
+        m_rows = rows;
+    }
+    const int32_t added = height - kept;
+    CMapCell** fresh = added > 0 ? static_cast<CMapCell**>(QmAlloc(size_t(added) * sizeof(CMapCell*))) : nullptr;
+    if (added > 0 && !fresh) return false;
+    for (int32_t k = 0; k < added; ++k) {
+        fresh[k] = NewLine(width);
+        if (fresh[k]) continue;
+        for (int32_t j = 0; j < k; ++j) QmFree(fresh[j]);
+        QmFree(fresh);
+        return false;
+    }
+
+    // Nothing below can fail.
+    for (int32_t l = 0; l < m_height; ++l)
+        if (l < first || l >= end) QmFree(m_rows[l]);
+    for (int32_t l = first; l < end; ++l) {
+        ShiftLine(m_rows[l], m_width, width, shiftX);
+        if (width < m_width)
+            if (CMapCell* narrower = static_cast<CMapCell*>(QmRealloc(m_rows[l], size_t(width) * sizeof(CMapCell))))
+                m_rows[l] = narrower;
+    }
+    if (kept > 0) std::memmove(m_rows + first + shiftY, m_rows + first, size_t(kept) * sizeof(CMapCell*));
+    int32_t next = 0;
+    for (int32_t l = 0; l < height; ++l) {
+        if (kept > 0 && l >= first + shiftY && l < end + shiftY) continue;
+        m_rows[l] = fresh[next++];
+        FillEmpty(m_rows[l], width);
+    }
+    QmFree(fresh);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool CMapLayer::InsertColumn(int32_t column)
+{
+    if (!Resize(m_width + 1, m_height, 0)) return false;
+    if (column < 0 || column >= m_width - 1) return true; // the new column at the right is the one
+    for (int32_t l = 0; l < m_height; ++l) {
+        std::memmove(m_rows[l] + column + 1, m_rows[l] + column, size_t(m_width - 1 - column) * sizeof(CMapCell));
+        m_rows[l][column] = CMapCell::Empty();
+    }
+    return true;
+}
+
+bool CMapLayer::DeleteColumn(int32_t column)
+{
+    if (column < 0 || column >= m_width || m_width < 2) return false;
+    for (int32_t l = 0; l < m_height; ++l)
+        std::memmove(m_rows[l] + column, m_rows[l] + column + 1, size_t(m_width - 1 - column) * sizeof(CMapCell));
+    return Resize(m_width - 1, m_height, 0);
+}
+
+bool CMapLayer::InsertLine(int32_t line)
+{
+    if (!Resize(m_width, m_height + 1, 0)) return false;
+    if (line < 0 || line >= m_height - 1) return true;
+    CMapCell* inserted = m_rows[m_height - 1];
+    std::memmove(m_rows + line + 1, m_rows + line, size_t(m_height - 1 - line) * sizeof(CMapCell*));
+    m_rows[line] = inserted;
+    FillEmpty(inserted, m_width);
+    return true;
+}
+
+bool CMapLayer::DeleteLine(int32_t line)
+{
+    if (line < 0 || line >= m_height || m_height < 2) return false;
+    // The line goes to the bottom, where the resize drops it.
+    CMapCell* removed = m_rows[line];
+    std::memmove(m_rows + line, m_rows + line + 1, size_t(m_height - 1 - line) * sizeof(CMapCell*));
+    m_rows[m_height - 1] = removed;
+    return Resize(m_width, m_height - 1, 0);
+}
+
+// ---- cells -------------------------------------------------------------------------------------
+
+bool CMapLayer::Paste(const CMapLayer* source, int32_t column, int32_t line, int32_t sourceColumn,
+                      int32_t sourceLine, int32_t width, int32_t height, bool skipEmpty)
+{
+    if (!source) return false;
+    if (width == -1) width = source->m_width;
+    if (height == -1) height = source->m_height;
+    int64_t dx = column, dy = line, sx = sourceColumn, sy = sourceLine, w = width, h = height;
+    if (dx > m_width || dy > m_height || dx + w <= 0 || dy + h <= 0) return true;
+    if (dx < 0) sx -= dx, w += dx, dx = 0;
+    if (dy < 0) sy -= dy, h += dy, dy = 0;
+    w = std::min<int64_t>(w, m_width - dx);
+    h = std::min<int64_t>(h, m_height - dy);
+    // The source rectangle is kept inside the source too: what would be read outside it is left out.
+    if (sx < 0) dx -= sx, w += sx, sx = 0;
+    if (sy < 0) dy -= sy, h += sy, sy = 0;
+    w = std::min<int64_t>(w, source->m_width - sx);
+    h = std::min<int64_t>(h, source->m_height - sy);
+
+    if (w > 0 && h > 0) {
+        // A layer pasted into itself reads from a copy, so overlapping rectangles come out whole.
+        CMapCell* copy = nullptr;
+        if (source == this) {
+            copy = static_cast<CMapCell*>(QmAlloc(size_t(w * h) * sizeof(CMapCell)));
+            if (!copy) {
+                GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+                return false;
+            }
+            for (int64_t l = 0; l < h; ++l)
+                std::memcpy(copy + l * w, m_rows[sy + l] + sx, size_t(w) * sizeof(CMapCell));
+        }
+        for (int64_t l = 0; l < h; ++l) {
+            const CMapCell* from = copy ? copy + l * w : source->m_rows[sy + l] + sx;
+            CMapCell* to = m_rows[dy + l] + dx;
+            if (!skipEmpty) {
+                std::memcpy(to, from, size_t(w) * sizeof(CMapCell));
+                continue;
+            }
+            for (int64_t c = 0; c < w; ++c)
+                if (!from[c].IsEmpty()) to[c] = from[c];
+        }
+        QmFree(copy);
+    }
+    MarkDirty(int32_t(dx), int32_t(dy), int32_t(dx + w - 1), int32_t(dy + h - 1));
+    return true;
+}
+
+bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (!tileSet) return false;
+    const int32_t index = FindTileSetIndex(tileSet->GetName().Text() ? tileSet->GetName().Text() : "");
+    if (index < 0 || uint32_t(index) >= CMapCell::kEmptyIndex) return false;
+    const int32_t width = (x2 - x1) / 8, height = (y2 - y1) / 8;
+    if (!Resize(width, height, 0)) return false;
+    const sdm_cPicture picture = tileSet->getPicture();
+    if (!picture.pixels || !picture.palette || picture.bitsPerPixel != 8) return true;
+    for (int32_t l = 0; l < height; ++l) {
+        for (int32_t c = 0; c < width; ++c) {
+            const int32_t px = x1 + 8 * c, py = y1 + 8 * l;
+            m_rows[l][c] = tileSet->IsBlockEmpty(px, py) ? CMapCell::Empty()
+                                                         : CMapCell::Block(uint32_t(index), uint32_t(px), uint32_t(py));
+        }
+    }
+    return true;
+}
+
+void CMapLayer::MirrorHorizontally()
+{
+    for (int32_t l = 0; l < m_height; ++l) {
+        for (int32_t c = 0; c < m_width; ++c) m_rows[l][c].ToggleMirrorX();
+        std::reverse(m_rows[l], m_rows[l] + m_width);
+    }
+    MarkAllDirty();
+}
+
+void CMapLayer::MirrorVertically()
+{
+    for (int32_t l = 0; l < m_height; ++l)
+        for (int32_t c = 0; c < m_width; ++c) m_rows[l][c].ToggleMirrorY();
+    if (m_rows) std::reverse(m_rows, m_rows + m_height);
+    MarkAllDirty();
+}
+
+// ---- rendering ---------------------------------------------------------------------------------
+
+void CMapLayer::MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    CCellRect marked{left, top, right, bottom};
+    // Marks made since the last rebuild add up, so that no change is left out of it.
+    if (!m_cacheValid) marked = m_dirty.United(marked);
+    m_cacheValid = 0;
+    const CCellRect whole{0, 0, m_width - 1, m_height - 1};
+    if (m_cache.HasSize(unsigned(m_width) * 8, unsigned(m_height) * 8)) {
+        m_dirty = marked.Intersected(whole);
+        return;
+    }
+    m_dirty = marked;
+    if (m_cache.SetGeometry(unsigned(m_width) * 8, unsigned(m_height) * 8, CurrentDisplayDepth())) m_dirty = whole;
+}
+
+void CMapLayer::RebuildCache()
+{
+    if (!m_cache.HasSize(unsigned(m_width) * 8, unsigned(m_height) * 8)) return;
+    CWaitCursor wait;
+    m_cache.Redraw(m_dirty, *this);
+    m_cacheValid = 1;
+    m_dirty = CCellRect{};
+}
+
+void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells)
+{
+    // Clearing first also blanks the cells whose block cannot be copied (tile set missing, or the
+    // block outside a reloaded picture): they draw nothing.
+    tile.clear(float(cells.left * 8 - originX), float(cells.top * 8 - originY), float((cells.right - cells.left + 1) * 8),
+               float((cells.bottom - cells.top + 1) * 8), 0.0f, 0.0f, 0.0f);
+    for (int32_t l = cells.top; l <= cells.bottom; ++l) {
+        const CMapCell* line = m_rows[l];
+        for (int32_t c = cells.left; c <= cells.right; ++c) {
+            const CMapCell cell = line[c];
+            if (cell.IsEmpty()) continue;
+            const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
+            if (!tileSet) continue;
+            tile.copy(tileSet, float(c * 8 - originX), float(l * 8 - originY), 8, 8, float(cell.SourceX()),
+                      float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
+        }
+    }
+}
+
+void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom)
+{
+    if (!target || !(zoom > 0.0f) || !std::isfinite(zoom)) return;
+    if (!m_cacheValid) RebuildCache();
+    const float step = 8.0f * zoom;
+    const int32_t firstColumn = sdm_Truncate(float(-scrollX) / step);
+    const int32_t firstLine = sdm_Truncate(float(-scrollY) / step);
+    if (m_cacheValid) {
+        // The rendering from the first visible block to its right and bottom edges, scaled by zoom.
+        const float srcX = 8.0f * float(firstColumn), srcY = 8.0f * float(firstLine);
+        const float srcW = float(m_cache.GetWidth()) - srcX, srcH = float(m_cache.GetHeight()) - srcY;
+        if (m_cache.Copy(target, float(x), float(y), srcW * zoom, srcH * zoom, srcX, srcY, srcW, srcH, *this)) return;
+    }
+    DrawCellByCell(target, x, y, firstColumn, firstLine, step);
+}
+
+void CMapLayer::DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine,
+                               float step)
+{
+    const int64_t columns = int64_t(float(target->getWidth()) / step) + 1;
+    const int64_t lines = int64_t(float(target->getHeight()) / step) + 1;
+    const int64_t endColumn = std::min<int64_t>(int64_t(firstColumn) + columns, m_width);
+    const int64_t endLine = std::min<int64_t>(int64_t(firstLine) + lines, m_height);
+    for (int64_t l = std::max(0, firstLine); l < endLine; ++l) {
+        for (int64_t c = std::max(0, firstColumn); c < endColumn; ++c) {
+            const CMapCell cell = m_rows[l][c];
+            if (cell.IsEmpty()) continue;
+            const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
+            if (!tileSet) continue;
+            target->copy(tileSet, float(x) + float(c - firstColumn) * step, float(y) + float(l - firstLine) * step, step,
+                         step, float(cell.SourceX()), float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "mapeditor/tile_set.h"
+
+#include "foundation/file_watch_list.h"
+#include "foundation/message_service.h"
+#include "foundation/string_table.h"
+#include "foundation/wait_cursor.h"
+#include "mapeditor/map_brush.h"
+#include "mapeditor/map_layer_registry.h"
+
+#include <string>
+
+namespace {
+
+std::string TextOf(const CStringBuf& s) { return s.Text() ? s.Text() : ""; }
+
+} // namespace
+
+CTileSet::CTileSet() : sdm_cWin32Pixels(false, nullptr, true) {}
+
+CTileSet::~CTileSet() { RemoveWatch(); }
+
+void CTileSet::RemoveWatch()
+{
+    if (m_watchId != -1 && m_watchList) m_watchList->RemoveWatch(m_watchId);
+    m_watchId = -1;
+    m_watchList = nullptr;
+}
+
+void CTileSet::ShowLoadFailure(const char* path)
+{
+    std::string text = FormatSubjectMessage(LoadText(IDS_CANT_LOAD_BITMAP), path, SubjectLayout::Inline);
+    text += "\n";
+    text += LoadText(IDS_BITMAP_256_COLORS_HINT);
+    GetMessageService().Present(UserMessage{MessageShape::Formatted, kMessageCaption, text});
+}
+
+bool CTileSet::Load(const char* path)
+{
+    // The picture is checked in a scratch buffer first, so that a picture of the wrong depth never
+    // replaces the one this tile set shows.
+    bool ok = false;
+    {
+        sdm_cWin32Pixels probe(false, nullptr, false);
+        ok = probe.loadPicture(path, true, false, false, nullptr) && probe.getPicture().bitsPerPixel == 8;
+    }
+    ok = ok && loadPicture(path, true, false, false, nullptr);
+    if (ok) {
+        RemoveWatch();
+        m_watchList = &GetFileWatchList();
+        m_watchId = m_watchList->AddWatch(path, kWatchTag, this);
+        ok = m_watchId != -1;
+    }
+    if (!ok) ShowLoadFailure(path);
+    return ok;
+}
+
+CStringBuf CTileSet::GetFileName() const
+{
+    CStringBuf fileName;
+    if (m_watchId == -1 || !m_watchList || !m_watchList->GetWatchedFileName(m_watchId, fileName)) return CStringBuf("");
+    return fileName;
+}
+
+CStringBuf CTileSet::GetName() const
+{
+    CStringBuf name = GetFileName();
+    int32_t dot = name.FindReverse(".", -1, 1);
+    if (dot >= 0) name.SetLength(dot);
+    return name;
+}
+
+bool CTileSet::IsBlockEmpty(int32_t x, int32_t y) const
+{
+    const sdm_cPicture picture = getPicture();
+    if (picture.bitsPerPixel != 8 || !picture.pixels || !picture.palette) return true;
+    for (int32_t row = y; row < y + 8; ++row) {
+        if (row < 0 || row >= picture.height) continue;
+        const uint8_t* pixels = picture.pixels + static_cast<size_t>(row) * picture.pitch;
+        for (int32_t column = x; column < x + 8; ++column) {
+            if (column < 0 || column >= picture.width) continue;
+            const uint8_t value = pixels[column];
+            // An index past the palette shows an unknown colour: not black.
+            if (value >= picture.paletteCount || (picture.palette[value] & 0xFFFFFF) != 0) return false;
+        }
+    }
+    return true;
+}
+
+void CTileSet::OnFileChanged(int32_t id)
+{
+    if (id != m_watchId || !m_watchList) return;
+    CStringBuf fullPath;
+    if (!m_watchList->GetFullPath(id, fullPath)) return;
+    const std::string path = TextOf(fullPath);
+    const std::string question = "File " + path + " has changed. Reload it ?";
+    if (!GetMessageService().AskText(question.c_str(), kNotificationCaption)) return;
+
+    CWaitCursor wait;
+    if (!Load(path.c_str())) return;
+    for (int32_t i = GetMapLayerCount() - 1; i >= 0; --i)
+        if (CMapLayer* layer = GetMapLayer(i)) layer->MarkAllDirty();
+    // Brushes show blocks of the tile sets too; their previews must not keep the old pixels.
+    for (CMapBrush& brush : g_brushes) brush.MarkAllDirty();
+}
+
+void CTileSet::OnFileMissing(int32_t) {}
