@@ -1,0 +1,50 @@
+#include "app/process_objects.h"
+
+#include "foundation/file_watch_list.h"
+#include "history/workspace_history.h"
+
+namespace {
+
+CProcessObjects* g_objects = nullptr;
+
+const CStringBuf& RelativeDirectory()
+{
+    static const CStringBuf relative("./");
+    return relative;
+}
+
+} // namespace
+
+bool CProcessObjects::MakeSharedObjects()
+{
+    GetWorkspaceHistory();
+    // The fallback sprite bank is made here once the sprite editor provides it.
+    GetFileWatchList();
+    return true;
+}
+
+CProcessObjects::CProcessObjects()
+{
+    g_objects = this;
+}
+
+CProcessObjects::~CProcessObjects()
+{
+    if (g_objects == this) g_objects = nullptr;
+}
+
+void CProcessObjects::SetDirectories(const CStringBuf& applicationDirectory)
+{
+    m_applicationDirectory = applicationDirectory;
+    m_pluginDirectory = applicationDirectory + "Plugins/";
+}
+
+const CStringBuf& GetApplicationDirectory()
+{
+    return g_objects ? g_objects->ApplicationDirectory() : RelativeDirectory();
+}
+
+const CStringBuf& GetPluginDirectory()
+{
+    return g_objects ? g_objects->PluginDirectory() : RelativeDirectory();
+}

@@ -1,0 +1,89 @@
+#include "app/quillmere_app.h"
+
+#include "app/app_resources.h"
+#include "app/box_message_service.h"
+#include "app/main_frame.h"
+#include "app/process_objects.h"
+#include "app/qt_file_dialog_service.h"
+#include "app/qt_wait_cursor.h"
+#include "app/recent_file_list.h"
+#include "app/save_changes_box.h"
+#include "foundation/app_directory.h"
+#include "foundation/file_dialog_service.h"
+#include "foundation/message_service.h"
+#include "workspace/quillmere_doc.h"
+
+#include <QIcon>
+#include <QSettings>
+
+CQuillmereApp::CQuillmereApp(int& argc, char** argv, CProcessObjects& objects)
+    : QApplication(argc, argv), m_objects(objects)
+{
+    setOrganizationName(QString::fromLatin1(kSettingsOrganization));
+    setApplicationName(QString::fromLatin1(kSettingsApplication));
+    setApplicationVersion(QStringLiteral("0.11a"));
+    setDesktopFileName(QStringLiteral("quillmere"));
+}
+
+CQuillmereApp::~CQuillmereApp()
+{
+    ExitInstance(0);
+}
+
+bool CQuillmereApp::InitInstance()
+{
+    InitAppResources();
+    setWindowIcon(QIcon(QStringLiteral(":/quillmere/quillmere.xpm")));
+
+    // Settings and the recent files.
+    m_settings = std::make_unique<QSettings>();
+    m_recent = std::make_unique<CRecentFileList>(m_settings.get());
+
+    // The editor's way of showing messages, asking for files and showing that it is busy.
+    m_messages = std::make_unique<CBoxMessageService>();
+    m_fileDialogs = std::make_unique<CQtFileDialogService>();
+    SetMessageService(m_messages.get());
+    SetFileDialogService(m_fileDialogs.get());
+    InstallQtWaitCursorHooks();
+
+    // The document template: document, frame and tabbed view; the first, empty workspace.
+    m_doc = std::make_unique<CQuillmereDoc>();
+    m_frame = std::make_unique<CMainFrame>(*m_doc, m_display, m_recent.get());
+    m_messages->SetParent(m_frame.get());
+    m_fileDialogs->SetParent(m_frame.get());
+    m_doc->SetSaveChangesPrompt(
+        [this](const std::string& question) { return AskSaveChangesWithBox(m_frame.get(), question); });
+    m_doc->OnNewDocument();
+
+    // Maximised; the first activation binds the display and shows the Maps page.
+    m_frame->showMaximized();
+    m_frame->repaint();
+
+    m_objects.SetDirectories(GetAppDirectory());
+    // The application's sprite bank, bound to the tabbed view, is made here once the sprite editor
+    // provides it; until then the fallback bank serves.
+
+    // The command line: a workspace to open.
+    const QStringList arguments = QApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1Char('-'))) continue;
+        return m_frame->OpenWorkspace(arguments[i]);
+    }
+    return true;
+}
+
+int CQuillmereApp::ExitInstance(int result)
+{
+    if (m_settings) m_settings->sync();
+    // The application's sprite bank is deleted here once there is one.
+    m_frame.reset();
+    m_doc.reset();
+    if (m_messages) SetMessageService(nullptr);
+    if (m_fileDialogs) SetFileDialogService(nullptr);
+    RemoveQtWaitCursorHooks();
+    m_fileDialogs.reset();
+    m_messages.reset();
+    m_recent.reset();
+    m_settings.reset();
+    return result;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QApplication>
+
+#include <memory>
+
+class CBoxMessageService;
+class CMainFrame;
+class CProcessObjects;
+class CQtFileDialogService;
+class CQuillmereDoc;
+class CRecentFileList;
+class QSettings;
+class sdm_cDisplayDx;
+
+// The application object: start-up joins the workspace document, the main frame and the tabbed
+// view, installs the editor's message boxes, file dialogs and busy cursor, shows the maximised main
+// window and opens the workspace named on the command line; shutdown takes all of it down again.
+class CQuillmereApp : public QApplication
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kSettingsOrganization = "Local AppWizard-Generated Applications";
+    static constexpr const char* kSettingsApplication = "Quillmere";
+
+    // objects: the process-wide objects made before the application (not owned).
+    CQuillmereApp(int& argc, char** argv, CProcessObjects& objects);
+    ~CQuillmereApp() override;
+
+    // The display bound to the tabbed view at the frame's first activation (not owned).
+    void SetDisplay(sdm_cDisplayDx* display) { m_display = display; }
+
+    // Start-up; false ends the program (a workspace named on the command line could not be opened).
+    bool InitInstance();
+    // Shutdown: saves the settings, takes down the frame, the document and the services, and gives
+    // back result as the program's exit status.
+    int ExitInstance(int result);
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+
+private:
+    CProcessObjects& m_objects;
+    sdm_cDisplayDx* m_display = nullptr;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<CRecentFileList> m_recent;
+    std::unique_ptr<CBoxMessageService> m_messages;
+    std::unique_ptr<CQtFileDialogService> m_fileDialogs;
+    std::unique_ptr<CQuillmereDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+};
