@@ -1,0 +1,29 @@
+#pragma once
+#include "app/map_dialog_base.h"
+
+// "Set Layer Size": a new layer's width and height in 8x8 blocks, each 1 to 8192 (32 by 32 at
+// first).
+class CLayerSizeDialog : public CMapDialogBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr int32_t kTemplateId = 164;
+    static constexpr int32_t kIdXBlocks = 1051;
+    static constexpr int32_t kIdYBlocks = 1052;
+
+    explicit CLayerSizeDialog(QWidget* parent = nullptr, int32_t xBlocks = 32, int32_t yBlocks = 32);
+
+    int32_t GetXBlocks() const { return m_xBlocks; }
+    int32_t GetYBlocks() const { return m_yBlocks; }
+
+public slots:
+    // Closes only when both numbers are integers in range.
+    void accept() override;
+
+private:
+    int32_t m_xBlocks;
+    int32_t m_yBlocks;
+    QLineEdit* m_xEdit;
+    QLineEdit* m_yEdit;
+};

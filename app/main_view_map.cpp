@@ -1,0 +1,345 @@
+#include "app/main_view_map.h"
+
+#include "app/canvas_size_dialog.h"
+#include "app/layer_or_map_dialog.h"
+#include "app/layer_size_dialog.h"
+#include "app/map_notice_event.h"
+#include "app/new_layer_dialog.h"
+#include "app/new_map_dialog.h"
+#include "foundation/message_service.h"
+#include "foundation/string_table.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+const std::array<CMainViewMap::PaneInfo, CMainViewMap::kPaneCount> CMainViewMap::kPanes = {{
+    {"HMapSplitterView", 0x11114567, true},
+    {"HMapSplitterView", 0x11115678, true},
+    {"CurrentTilesView", 0x1111235A, false},
+    {"LayersView", 0x1111BBFE, false},
+    {"CurrentMapTreeView", 0x11113268, true},
+    {"AvailableMapsView", 0x11114458, true},
+    {"AvailableLayersView", 0x1111ADCC, true},
+    {"AvailableTilesTreeView", 0x111189AB, true},
+}};
+
+namespace {
+
+// Splitter bars are drawn in this solid colour.
+const QColor kSplitterColour(64, 0, 128);
+
+QWidget* MakeSplitterPane(QWidget* parent)
+{
+    auto* bar = new QFrame(parent);
+    bar->setFrameShape(QFrame::Box);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, kSplitterColour);
+    bar->setPalette(palette);
+    bar->setCursor(Qt::SizeHorCursor);
+    return bar;
+}
+
+// Until the trees and canvases exist, each of their panes shows its window name.
+QWidget* MakePlaceholderPane(QWidget* parent, const char* windowName, bool border)
+{
+    auto* label = new QLabel(QString::fromLatin1(windowName), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
+    return label;
+}
+
+} // namespace
+
+CMainViewMap::CMainViewMap(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MapsMainView"));
+    // The panes cover the whole page; it never erases its own background.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    try {
+        CreatePanes();
+    } catch (const std::bad_alloc&) {
+        GetMessageService().ShowString(IDS_CANT_CREATE_VIEWS);
+        QCoreApplication::exit(1);
+        return;
+    }
+    Relayout();
+}
+
+CMainViewMap::~CMainViewMap() = default;
+
+void CMainViewMap::CreatePanes()
+{
+    const QFont paneFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (int32_t i = 0; i < kPaneCount; ++i) {
+        const PaneInfo& info = kPanes[size_t(i)];
+        QWidget* pane = i <= kRightSplitter ? MakeSplitterPane(this) : MakePlaceholderPane(this, info.windowName, info.border);
+        pane->setObjectName(QString::fromLatin1(info.windowName));
+        pane->setProperty(kIdProperty, info.childId);
+        pane->setFont(paneFont);
+        pane->setGeometry(QRect());
+        pane->installEventFilter(this);
+        m_panes[size_t(i)] = pane;
+    }
+}
+
+QRect CMainViewMap::PercentRect(QSize client, float x, float y, float w, float h)
+{
+    const float cw = float(client.width());
+    const float ch = float(client.height());
+    const int left = int(cw * x / 100.0f);
+    const int top = int(ch * y / 100.0f);
+    const int right = int(cw * (x + w) / 100.0f);
+    const int bottom = int(ch * (y + h) / 100.0f);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void CMainViewMap::Place(Pane pane, float x, float y, float w, float h)
+{
+    QWidget* widget = GetPane(pane);
+    if (!widget) return;
+    widget->setGeometry(PercentRect(size(), x, y, w, h));
+    widget->update();
+}
+
+void CMainViewMap::Relayout()
+{
+    const float l = m_splitters[0].position;
+    const float lw = m_splitters[0].width;
+    const float r = m_splitters[1].position;
+    const float rw = m_splitters[1].width;
+    Place(kLeftSplitter, l, 0, lw, 100);
+    Place(kRightSplitter, r, 0, rw, 100);
+    Place(kCurrentMapTreeView, 0, 0, l, 25);
+    Place(kAvailableLayersView, 0, 25, l, 25);
+    Place(kAvailableMapsView, 0, 50, l, 25);
+    Place(kAvailableTilesTreeView, 0, 75, l, 25);
+    Place(kCurrentTilesView, l + lw, 0, r - (l + lw), 100);
+    Place(kLayersView, r + rw, 0, 100 - r - rw, 100);
+    update();
+    if (parentWidget()) parentWidget()->update();
+}
+
+void CMainViewMap::BeginSplitterDrag(int32_t splitter)
+{
+    m_splitters[size_t(splitter & 1)].dragging = true;
+}
+
+void CMainViewMap::DragSplittersTo(int x)
+{
+    if (width() == 0) return;
+    const float c = float(x) * 100.0f / float(width());
+    Splitter& left = m_splitters[0];
+    Splitter& right = m_splitters[1];
+    if (left.dragging) {
+        left.position = std::min(std::max(c, left.width / 2), right.position - left.width / 2) - left.width / 2;
+    } else if (right.dragging) {
+        right.position = std::min(std::max(c, left.position + 1.5f * left.width), 100.0f - right.width / 2) - right.width / 2;
+    } else {
+        return;
+    }
+    Relayout();
+}
+
+void CMainViewMap::EndSplitterDrag()
+{
+    m_splitters[0].dragging = false;
+    m_splitters[1].dragging = false;
+}
+
+int32_t CMainViewMap::SplitterOf(QObject* object) const
+{
+    if (object == m_panes[kLeftSplitter]) return 0;
+    if (object == m_panes[kRightSplitter]) return 1;
+    return -1;
+}
+
+bool CMainViewMap::RouteWheel(QPoint pagePosition, int delta)
+{
+    QWidget* hit = nullptr;
+    for (QWidget* pane : m_panes) {
+        if (pane && pane->isVisible() && pane->isEnabled() && pane->geometry().contains(pagePosition)) {
+            hit = pane;
+            break;
+        }
+    }
+    for (Pane canvas : {kLayersView, kCurrentTilesView}) {
+        if (hit && hit == GetPane(canvas)) {
+            if (delta != 0) ZoomCanvas(canvas, delta > 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMainViewMap::eventFilter(QObject* watched, QEvent* event)
+{
+    const int32_t splitter = SplitterOf(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (splitter >= 0 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            BeginSplitterDrag(splitter);
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        // The bar that was pressed keeps the mouse while it is dragged.
+        if (splitter >= 0) {
+            auto* move = static_cast<QMouseEvent*>(event);
+            if ((move->buttons() & Qt::LeftButton) && (m_splitters[0].dragging || m_splitters[1].dragging)) {
+                DragSplittersTo(mapFromGlobal(move->globalPosition().toPoint()).x());
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (splitter >= 0 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            EndSplitterDrag();
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        if (watched == GetPane(kLayersView) || watched == GetPane(kCurrentTilesView)) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            if (RouteWheel(mapFromGlobal(wheel->globalPosition().toPoint()), wheel->angleDelta().y())) return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CMainViewMap::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CMainViewMap::mouseMoveEvent(QMouseEvent* event)
+{
+    if ((event->buttons() & Qt::LeftButton) && (m_splitters[0].dragging || m_splitters[1].dragging)) {
+        DragSplittersTo(event->position().toPoint().x());
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CMainViewMap::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) EndSplitterDrag();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CMainViewMap::wheelEvent(QWheelEvent* event)
+{
+    if (RouteWheel(event->position().toPoint(), event->angleDelta().y())) {
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+bool CMainViewMap::RunDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CMainViewMap::ZoomCanvas(Pane, bool)
+{
+    // The placeholders have no zoom; the canvases take over this step.
+}
+
+bool CMainViewMap::AskLayerOrMap(int32_t* choice)
+{
+    CLayerOrMapDialog dialog(this);
+    if (!RunDialog(dialog)) return false;
+    *choice = CLayerOrMapDialog::Choice();
+    return true;
+}
+
+bool CMainViewMap::AskNewLayerName(std::string* name)
+{
+    CNewLayerDialog dialog(*name, this);
+    if (!RunDialog(dialog)) return false;
+    *name = dialog.GetName();
+    return true;
+}
+
+bool CMainViewMap::AskNewMapName(std::string* name)
+{
+    CNewMapDialog dialog(*name, this);
+    if (!RunDialog(dialog)) return false;
+    *name = dialog.GetName();
+    return true;
+}
+
+bool CMainViewMap::AskLayerSize(LayerSize* size)
+{
+    CLayerSizeDialog dialog(this, size->width, size->height);
+    if (!RunDialog(dialog)) return false;
+    *size = {dialog.GetXBlocks(), dialog.GetYBlocks()};
+    return true;
+}
+
+bool CMainViewMap::AskCanvasSize(LayerSize* size, int32_t* anchor)
+{
+    CCanvasSizeDialog dialog(size->width, size->height, this);
+    if (!RunDialog(dialog)) return false;
+    *size = {dialog.GetXBlocks(), dialog.GetYBlocks()};
+    *anchor = dialog.GetAnchor();
+    return true;
+}
+
+QList<QWidget*> CMainViewMap::Descendants() const
+{
+    QList<QWidget*> result;
+    // Depth-first: a child, then all of its descendants, then the next sibling.
+    std::function<void(const QObject*)> walk = [&](const QObject* parent) {
+        for (QObject* child : parent->children()) {
+            if (!child->isWidgetType()) continue;
+            auto* widget = static_cast<QWidget*>(child);
+            if (widget->isWindow()) continue; // dialogs and popups are not part of the page
+            result.append(widget);
+            walk(widget);
+        }
+    };
+    walk(this);
+    return result;
+}
+
+void CMainViewMap::PostNotice(int32_t message, int32_t wParam, int32_t lParam)
+{
+    for (QWidget* widget : Descendants()) {
+        QCoreApplication::postEvent(widget, new CMapNoticeEvent(message, wParam, lParam));
+    }
+}
+
+void CMainViewMap::SendNotice(int32_t message, int32_t wParam, const CStringBuf names[2])
+{
+    // A pane may rebuild its own children while it handles the notice; skip the ones it deleted.
+    QList<QPointer<QWidget>> receivers;
+    for (QWidget* widget : Descendants()) receivers.append(widget);
+    for (const QPointer<QWidget>& widget : receivers) {
+        if (!widget) continue;
+        CMapNoticeEvent event(message, wParam, 0, names);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+void CMainViewMap::Invalidate(bool erase)
+{
+    CMapPageLogic::Invalidate(erase);
+    update();
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QDialog>
+#include <QRect>
+
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+// What the map editor's small dialogs share: controls placed in dialog units (the unit of the
+// dialog templates, derived from the dialog font as the templates expect), numeric control ids
+// kept in the "controlId" property, OK (id 1, default) and Cancel (id 2), and the integer exchange
+// with its range messages.
+class CMapDialogBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int32_t kIdOk = 1;
+    static constexpr int32_t kIdCancel = 2;
+    static constexpr int32_t kMinBlocks = 1;
+    static constexpr int32_t kMaxBlocks = 8192;
+
+    // The control carrying id, or null.
+    QWidget* Control(int32_t id) const;
+
+    // Text of a control as the dialog's 8-bit names use it (Latin-1).
+    static std::string ToText(const QString& text);
+    static QString FromText(const std::string& text);
+
+protected:
+    // caption, and the template's width and height in dialog units.
+    CMapDialogBase(QWidget* parent, const char* caption, int dluWidth, int dluHeight);
+
+    // Pixel rectangle of a rectangle in dialog units.
+    QRect DluRect(int x, int y, int width, int height) const;
+    // Places widget at a rectangle in dialog units and gives it id (0: no id).
+    void Place(QWidget* widget, int32_t id, int x, int y, int width, int height);
+
+    // OK and Cancel, 50 x 14 each, at the given positions in dialog units.
+    void AddOkCancel(int okX, int okY, int cancelX, int cancelY);
+
+    // Reads an integer field: text that is not an integer gives "Please enter an integer.", a
+    // value outside [low, high] gives "Please enter an integer between low and high." Either way
+    // the message goes through the message service, the field is selected and the result is
+    // false (the dialog stays open).
+    bool ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high, int32_t* value);
+
+    // A line edit that takes digits only, as a number-only edit control does.
+    QLineEdit* AddNumberEdit(int32_t id, int x, int y, int width, int height, int32_t value);
+
+private:
+    int m_baseX; // dialog base units in pixels
+    int m_baseY;
+};
