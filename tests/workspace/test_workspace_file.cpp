@@ -1,0 +1,534 @@
+#include "workspace/workspace_file.h"
+
+#include "foundation/heap.h"
+#include "history/workspace_history.h"
+#include "mapeditor/map_field.h"
+#include "mapeditor/map_layer_registry.h"
+#include "mapeditor/tile_map_registry.h"
+#include "mapeditor/tile_set_registry.h"
+#include "tests/workspace/test_workspace_file_support.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ws;
+
+constexpr uint32_t kDirectories = 0xF1730000;
+constexpr uint32_t kTileSets = 0x64AF0000;
+constexpr uint32_t kLayers = 0x7A440000;
+constexpr uint32_t kMaps = 0x3A850000;
+
+// A block of tile set `index` at pixel (x, y), unmirrored, as the file stores it.
+std::string Block(uint32_t index, uint32_t x, uint32_t y) { return Cell(x << 18 | index << 2, y); }
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+class WorkspaceFileTest : public WorkspaceTest
+{
+protected:
+    // Saves the current content to name in the scratch directory; its bytes.
+    std::string SaveBytes(const std::string& name = "saved.qmws")
+    {
+        std::string path = temp.Path(name);
+        CWorkspaceFile file(&page);
+        EXPECT_TRUE(file.Save(path.c_str())) << file.GetErrorText();
+        return ReadWholeFile(path);
+    }
+
+    bool LoadBytes(const std::string& bytes, const std::string& name = "loaded.qmws")
+    {
+        std::string path = temp.WriteFile(name, bytes);
+        CWorkspaceFile file(&page);
+        return file.Load(path.c_str());
+    }
+
+    // A layer of the given size whose cells are set from the file's cell bytes.
+    CMapLayer* MakeLayer(const std::string& name, int32_t width, int32_t height)
+    {
+        CMapLayer* layer = page.CreateNewLayer(name, LayerSize{width, height});
+        EXPECT_NE(layer, nullptr) << name;
+        return layer;
+    }
+};
+
+// The example workspace: one search directory, one tile set tiles.pcx, one layer Ground of 2 by 1
+// blocks and no maps. The directory is the one the picture was imported from.
+TEST_F(WorkspaceFileTest, SavesTheExampleByteForByte)
+{
+    Import(CopyPicture("tiles/tiles128.pcx", "tiles.pcx"));
+    CMapLayer* ground = MakeLayer("Ground", 2, 1);
+    ASSERT_NE(ground, nullptr);
+    ground->GetLine(0)[0].word0 = 0x00200001; // block (8, 16) of tile set 0, mirrored left to right
+    ground->GetLine(0)[0].word1 = 16;
+
+    const std::string directory = TempDirectory();
+    const std::string expected = File({
+        Chunk(kDirectories, I32(1) + Str(directory)),
+        Chunk(kTileSets, I32(1) + Str("tiles.pcx")),
+        Chunk(kLayers, I32(1) + Str("Ground") + I32(2) + I32(1) + Cell(0x00200001, 16) + kEmptyCell),
+        Chunk(kMaps, I32(0)),
+    });
+    const std::string saved = SaveBytes();
+    EXPECT_EQ(saved, expected);
+    // The sizes of the example: 14 bytes of tile pictures, 35 of layers, 4 of maps.
+    EXPECT_EQ(saved.size(), 16 + (8 + 4 + directory.size() + 1) + (8 + 14) + (8 + 35) + (8 + 4));
+}
+
+TEST_F(WorkspaceFileTest, EmptyWorkspaceHoldsOnlyCountsAndTheKnownDirectories)
+{
+    struct Case { const char* what; std::vector<std::string> directories; std::string directorySection; };
+    const Case cases[] = {
+        {"no directory", {}, I32(0)},
+        {"two directories in order", {"/art/Tiles", "/w/"}, I32(2) + Str("/art/Tiles/") + Str("/w/")},
+        {"backslashes turned", {"C:\\Work\\Level"}, I32(1) + Str("C:/Work/Level/")},
+    };
+    for (const Case& c : cases) {
+        CFileWatchList list;
+        CScopedFileWatchList scope(&list);
+        for (const std::string& d : c.directories) ASSERT_TRUE(list.AddSearchDirectory(CStringBuf(d.c_str())));
+        EXPECT_EQ(SaveBytes(), File({Chunk(kDirectories, c.directorySection), Chunk(kTileSets, I32(0)),
+                                     Chunk(kLayers, I32(0)), Chunk(kMaps, I32(0))}))
+            << c.what;
+    }
+}
+
+TEST_F(WorkspaceFileTest, LayerOfTwoByThreeTakesNameSizesAndSixCells)
+{
+    MakeLayer("L", 2, 3);
+    const std::string saved = SaveBytes();
+    const std::string layers = Chunk(kLayers, I32(1) + Str("L") + I32(2) + I32(3) +
+                                                  kEmptyCell + kEmptyCell + kEmptyCell + kEmptyCell + kEmptyCell + kEmptyCell);
+    EXPECT_NE(saved.find(layers), std::string::npos);
+    EXPECT_EQ(layers.size(), 8 + 4 + 2 + 4 + 4 + 3 * 16u);
+}
+
+// Two tile sets, three layers with cells of both (mirrored ones too), two maps with hidden
+// entries, offsets, a second field, an entry naming no layer and an active pair.
+void BuildRichWorkspace(CMapPage& page, const std::string& grass, const std::string& rocks)
+{
+    ASSERT_TRUE(page.ImportTiles(grass.c_str()));
+    ASSERT_TRUE(page.ImportTiles(rocks.c_str()));
+    CMapLayer* ground = page.CreateNewLayer("Ground", LayerSize{3, 2});
+    CMapLayer* trees = page.CreateNewLayer("Trees", LayerSize{1, 1});
+    CMapLayer* odd = page.CreateNewLayer("Caf\xC3\xA9 layer", LayerSize{2, 2});
+    ASSERT_TRUE(ground && trees && odd);
+    ground->SetCell(0, 0, CMapCell{0x00200001, 16});
+    ground->SetCell(2, 1, CMapCell{0x00400006, 24}); // tile set 1, mirrored up and down
+    trees->SetCell(0, 0, CMapCell{0x01F00004, 120});
+    odd->SetCell(1, 0, CMapCell{0x00000003, 0});
+
+    CTileMap* world = page.CreateNewMap("World");
+    CTileMap* empty = page.CreateNewMap("Empty");
+    ASSERT_TRUE(world && empty);
+    world->GetField(0)->AddEntry(true, 0, 0, "Ground");
+    world->GetField(0)->AddEntry(false, 8, 16, "Trees");
+    auto* second = new CMapField;
+    ASSERT_TRUE(world->AppendField(second, true));
+    second->AddEntry(true, -24, 40, "No such layer");
+    second->AddEntry(true, 4, 4, "Caf\xC3\xA9 layer");
+    ASSERT_TRUE(world->SetActiveEntry(0, 1));
+}
+
+TEST_F(WorkspaceFileTest, ReopenGivesTheSameModelsAndTheSameBytes)
+{
+    BuildRichWorkspace(page, CopyPicture("tiles/tiles128.pcx", "grass.pcx"),
+                       CopyPicture("tiles/tiles256.pcx", "rocks.pcx"));
+    const std::string before = DescribeWorkspace();
+    const std::string saved = SaveBytes("rich.qmws");
+
+    page.ResetMapEditor();
+    ASSERT_EQ(DescribeWorkspace(), "");
+    CWorkspaceFile file(&page);
+    ASSERT_TRUE(file.Load(temp.Path("rich.qmws").c_str()));
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last().text;
+    EXPECT_EQ(DescribeWorkspace(), before);
+    EXPECT_EQ(SaveBytes("again.qmws"), saved);
+}
+
+TEST_F(WorkspaceFileTest, LoadingAddsToWhatTheMapEditorHolds)
+{
+    MakeLayer("Ground", 2, 2);
+    const std::string saved = SaveBytes();
+    page.ResetMapEditor();
+    MakeLayer("Sky", 1, 1);
+    ASSERT_TRUE(LoadBytes(saved));
+    ASSERT_EQ(GetMapLayerCount(), 2);
+    EXPECT_STREQ(GetMapLayer(0)->GetName(), "Sky");
+    EXPECT_STREQ(GetMapLayer(1)->GetName(), "Ground");
+}
+
+TEST_F(WorkspaceFileTest, SectionsApplyInFileOrderAndOtherChunksAreSkipped)
+{
+    CopyPicture("tiles/tiles128.pcx", "grass.pcx");
+    const std::string directories = Chunk(kDirectories, I32(1) + Str(TempDirectory()));
+    const std::string tiles = Chunk(kTileSets, I32(1) + Str("grass.pcx"));
+    const std::string layers = Chunk(kLayers, I32(1) + Str("Ground") + I32(2) + I32(1) + Block(0, 8, 0) + kEmptyCell);
+    const std::string maps = Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(1) + I32(1) +
+                                              I32(0) + I32(0) + Str("Ground"));
+    const std::string foreign = Chunk(0x12345678, "not a section at all");
+    const std::string empty = Chunk(0x0BADF00D, "");
+    struct Case { const char* what; std::vector<std::string> chunks; };
+    const Case cases[] = {
+        {"usual order", {directories, tiles, layers, maps}},
+        {"foreign chunks between sections", {foreign, directories, tiles, empty, layers, foreign, maps}},
+        {"layers before tile pictures", {directories, layers, maps, tiles}},
+        {"maps first", {maps, directories, tiles, layers}},
+    };
+    for (const Case& c : cases) {
+        page.ResetMapEditor();
+        messages.Clear();
+        ASSERT_TRUE(LoadBytes(File(c.chunks))) << c.what;
+        EXPECT_EQ(messages.Count(), 0u) << c.what << ": " << messages.Last().text;
+        ASSERT_EQ(GetTileSetCount(), 1) << c.what;
+        ASSERT_EQ(GetMapLayerCount(), 1) << c.what;
+        ASSERT_EQ(GetTileMapCount(), 1) << c.what;
+        // The cell refers to tile set 0 whether or not it existed when the layer was read.
+        EXPECT_EQ(GetMapLayer(0)->GetCell(0, 0), (CMapCell{8u << 18, 0})) << c.what;
+        EXPECT_STREQ(GetTileMap(0)->GetField(0)->GetEntry(0)->GetLayerName(), "Ground") << c.what;
+    }
+}
+
+TEST_F(WorkspaceFileTest, MissingOrUnloadablePictureAsksForAReplacement)
+{
+    CopyPicture("tiles/tiles128.pcx", "grass.pcx");
+    const std::string replacement = CopyPicture("tiles/tiles256.pcx", "elsewhere.pcx");
+    const std::string bad = CopyPicture("display/rgb24_3planes.pcx", "bad.pcx");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::vector<std::vector<std::string>> answers;
+        bool loads;
+        std::string missingMessage;
+    };
+    const Case cases[] = {
+        {"not found, cancelled", "gone.pcx", {}, false, "ERROR : This file doesn't exist : gone.pcx"},
+        {"not found, replaced", "gone.pcx", {{replacement}}, true, "ERROR : This file doesn't exist : gone.pcx"},
+        {"found but not 8 bits, cancelled", "bad.pcx", {}, false, "ERROR : This file doesn't exist : " + bad},
+        {"no name, cancelled", "", {}, false, "ERROR : This file doesn't exist : "},
+        {"name reaching outside the directories", "../grass.pcx", {}, false,
+         "ERROR : This file doesn't exist : ../grass.pcx"},
+    };
+    for (const Case& c : cases) {
+        page.ResetMapEditor();
+        messages.Clear();
+        dialogs.requests.clear();
+        dialogs.openAnswers = c.answers;
+        const std::string bytes = File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
+                                        Chunk(kTileSets, I32(1) + Str(c.name)),
+                                        Chunk(kLayers, I32(1) + Str("Ground") + I32(1) + I32(1) + kEmptyCell),
+                                        Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(0))});
+        EXPECT_EQ(LoadBytes(bytes), c.loads) << c.what;
+        EXPECT_TRUE(Contains(MessageTexts(), c.missingMessage)) << c.what << ": " << messages.Last().text;
+        ASSERT_EQ(dialogs.requests.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.requests[0].title, "Select picture file(s).") << c.what;
+        // Cancelling ends the load before the layers and maps.
+        EXPECT_EQ(GetMapLayerCount(), c.loads ? 1 : 0) << c.what;
+        EXPECT_EQ(GetTileMapCount(), c.loads ? 1 : 0) << c.what;
+        EXPECT_EQ(GetTileSetCount(), c.loads ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(WorkspaceFileTest, PictureThatDoesNotLoadIsReportedAfterItsOwnMessages)
+{
+    const std::string bad = CopyPicture("display/rgb24_3planes.pcx", "bad.pcx");
+    ASSERT_FALSE(LoadBytes(File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
+                                 Chunk(kTileSets, I32(1) + Str("bad.pcx"))})));
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "ERROR : Can't load tiles");
+    EXPECT_EQ(texts[2], "ERROR : This file doesn't exist : " + bad);
+}
+
+TEST_F(WorkspaceFileTest, EveryLoadedLayerStartsWithOneUndoStep)
+{
+    const std::string layers = Chunk(kLayers, I32(3) + Str("A") + I32(1) + I32(1) + Block(0, 0, 8) +
+                                                  Str("B") + I32(2) + I32(1) + Block(0, 8, 8) + Block(0, 16, 8) +
+                                                  Str("C") + I32(1) + I32(2) + kEmptyCell + Block(0, 24, 8));
+    ASSERT_TRUE(LoadBytes(File({layers})));
+    CWorkspaceHistory& history = GetWorkspaceHistory();
+    ASSERT_EQ(history.Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(history.CommandAt(i)->GetName(), "MapEditor : Apply brush onto current map layer");
+
+    // Undoing a loaded layer's first step empties it and keeps its size; redo brings the cells back.
+    ASSERT_EQ(history.Undo(), 1);
+    const CMapLayer* c = FindMapLayer("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->GetCell(0, 1).IsEmpty());
+    EXPECT_EQ(c->GetHeight(), 2);
+    ASSERT_EQ(history.Redo(), 1);
+    EXPECT_EQ(c->GetCell(0, 1), (CMapCell{24u << 18, 8}));
+    // The other layers were not touched.
+    EXPECT_EQ(FindMapLayer("B")->GetCell(1, 0), (CMapCell{16u << 18, 8}));
+}
+
+TEST_F(WorkspaceFileTest, UnreadableFileAppliesNothingButStillResetsTheHistory)
+{
+    MakeLayer("Existing", 1, 1);
+    ASSERT_EQ(GetWorkspaceHistory().Count(), 1);
+    const std::string good = File({Chunk(kLayers, I32(1) + Str("Ground") + I32(1) + I32(1) + kEmptyCell)});
+    struct Case { const char* what; std::string bytes; std::string reason; };
+    const Case cases[] = {
+        {"not a workspace", "PK\x03\x04 a zip file, say", "not a Quillmere workspace"},
+        {"cut inside a chunk", good.substr(0, good.size() - 3), "the file is truncated or damaged"},
+        {"chunk size past the end", Header(1) + U32(kLayers) + U32(0x7FFFFFFF) + I32(1), "the file is truncated or damaged"},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        std::string path = temp.WriteFile("bad.qmws", c.bytes);
+        CWorkspaceFile file(&page);
+        EXPECT_FALSE(file.Load(path.c_str())) << c.what;
+        EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
+        EXPECT_EQ(messages.Count(), 0u) << c.what; // the document says it, with the path
+        ASSERT_EQ(GetMapLayerCount(), 1) << c.what;
+        // The closing pass ran: the old steps are gone, the one layer has its snapshot step.
+        EXPECT_EQ(GetWorkspaceHistory().Count(), 1) << c.what;
+    }
+    CWorkspaceFile file(&page);
+    EXPECT_FALSE(file.Load(temp.Path("missing.qmws").c_str()));
+    EXPECT_EQ(file.GetErrorText(), "No such file or directory");
+}
+
+// Each case spoils one section of an otherwise good file. The section fails with the damaged
+// message, nothing is made for what the section only claims, what came before stays and the
+// sections after it are not applied.
+TEST_F(WorkspaceFileTest, SectionsThatLieFailCleanly)
+{
+    CopyPicture("tiles/tiles128.pcx", "grass.pcx");
+    const std::string directories = Chunk(kDirectories, I32(1) + Str(TempDirectory()));
+    const std::string tiles = Chunk(kTileSets, I32(1) + Str("grass.pcx"));
+    const std::string ground = Str("Ground") + I32(1) + I32(1) + Block(0, 8, 0);
+    const std::string layers = Chunk(kLayers, I32(1) + ground);
+    const std::string maps = Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(1) + I32(1) + I32(0) +
+                                              I32(0) + Str("Ground"));
+    const std::string mapHead = I32(1) + Str("World") + I32(1) + I32(0) + I32(0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> chunks;
+        const char* section;
+        int32_t directories, tileSets, layers, maps; // what the models hold afterwards
+    };
+    const int32_t d = 1; // the scratch directory, known before the load
+    const Case cases[] = {
+        {"directory count past the section", {Chunk(kDirectories, I32(1000) + Str("/a/")), tiles}, "search directories", d, 0, 0, 0},
+        {"negative directory count", {Chunk(kDirectories, I32(-1)), tiles}, "search directories", d, 0, 0, 0},
+        {"directory without its NUL", {Chunk(kDirectories, I32(2) + Str("/a/") + "/b/"), tiles}, "search directories", d + 1, 0, 0, 0},
+        {"count cut short", {directories, Chunk(kTileSets, "\x01\x00"), layers}, "tile pictures", d, 0, 0, 0},
+        {"tile picture count past the section", {directories, Chunk(kTileSets, I32(50) + Str("grass.pcx")), layers}, "tile pictures", d, 0, 0, 0},
+        {"layer larger than its cells", {directories, tiles, Chunk(kLayers, I32(1) + Str("Huge") + I32(8192) + I32(8192) + Block(0, 0, 0) + Block(0, 0, 0)), maps}, "layers", d, 1, 0, 0},
+        {"layer size overflowing 32 bits", {directories, tiles, Chunk(kLayers, I32(1) + Str("Wide") + I32(0x40000000) + I32(0x40000000) + Block(0, 0, 0) + Block(0, 0, 0)), maps}, "layers", d, 1, 0, 0},
+        {"negative layer width", {directories, tiles, Chunk(kLayers, I32(1) + Str("Neg") + I32(-2) + I32(1) + Block(0, 0, 0) + Block(0, 0, 0)), maps}, "layers", d, 1, 0, 0},
+        {"zero layer height", {directories, tiles, Chunk(kLayers, I32(1) + Str("Flat") + I32(1) + I32(0) + Block(0, 0, 0)), maps}, "layers", d, 1, 0, 0},
+        {"second layer missing", {directories, tiles, Chunk(kLayers, I32(2) + ground + Str("Sky") + I32(1) + I32(1)), maps}, "layers", d, 1, 1, 0},
+        {"layer count past the section", {directories, tiles, Chunk(kLayers, I32(3) + ground), maps}, "layers", d, 1, 0, 0},
+        {"layer name without its NUL", {directories, tiles, Chunk(kLayers, I32(1) + "Groundxxxxxxxxxxxxxxxxxxx"), maps}, "layers", d, 1, 0, 0},
+        {"field count past the section", {directories, tiles, layers, Chunk(kMaps, I32(1) + Str("World") + I32(0x7FFFFFFF) + I32(0) + I32(0) + I32(0))}, "maps", d, 1, 1, 0},
+        {"map count past the section", {directories, tiles, layers, Chunk(kMaps, I32(400) + Str("World") + I32(1) + I32(0) + I32(0) + I32(0))}, "maps", d, 1, 1, 0},
+        {"entry count past the section", {directories, tiles, layers, Chunk(kMaps, mapHead + I32(50) + I32(1) + I32(0) + I32(0) + Str("Ground"))}, "maps", d, 1, 1, 1},
+        {"entry cut inside its name", {directories, tiles, layers, Chunk(kMaps, mapHead + I32(1) + I32(1) + I32(0) + I32(0) + "Gro")}, "maps", d, 1, 1, 1},
+        {"map cut after its name", {directories, tiles, layers, Chunk(kMaps, I32(1) + Str("World") + I32(1))}, "maps", d, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        page.ResetMapEditor();
+        messages.Clear();
+        CFileWatchList list;
+        CScopedFileWatchList scope(&list);
+        ASSERT_TRUE(list.AddSearchDirectory(CStringBuf(TempDirectory().c_str())));
+        const std::string path = temp.WriteFile("lies.qmws", File(c.chunks));
+        CWorkspaceFile file(&page);
+        EXPECT_FALSE(file.Load(path.c_str())) << c.what;
+        EXPECT_EQ(messages.Last().text,
+                  std::string("ERROR : The workspace file is damaged : ") + path + " (" + c.section + ")")
+            << c.what;
+        EXPECT_EQ(file.GetErrorText(), std::string("the ") + c.section + " section is damaged") << c.what;
+        EXPECT_EQ(list.GetSearchDirectoryCount(), c.directories) << c.what;
+        EXPECT_EQ(GetTileSetCount(), c.tileSets) << c.what;
+        EXPECT_EQ(GetMapLayerCount(), c.layers) << c.what;
+        EXPECT_EQ(GetTileMapCount(), c.maps) << c.what;
+        page.ResetMapEditor(); // the tile sets leave the list before it goes
+    }
+}
+
+TEST_F(WorkspaceFileTest, LayersAndMapsThatCannotBeCreatedStopTheLoad)
+{
+    const std::string ground = Str("Ground") + I32(1) + I32(1) + kEmptyCell;
+    const std::string world = Str("World") + I32(1) + I32(0) + I32(0) + I32(0);
+    struct Case { const char* what; std::string bytes; std::string message; int32_t layers, maps; };
+    const Case cases[] = {
+        {"two layers of one name", File({Chunk(kLayers, I32(2) + ground + ground), Chunk(kMaps, I32(1) + world)}),
+         "ERROR : Can't create layer : Ground", 1, 0},
+        {"layer wider than the editor allows", File({Chunk(kLayers, I32(1) + Str("Wide") + I32(9000) + I32(1) + std::string(9000 * 8, '\0'))}),
+         "ERROR : Can't create layer : Wide", 0, 0},
+        {"two maps of one name", File({Chunk(kMaps, I32(2) + world + world), Chunk(kLayers, I32(1) + ground)}),
+         "ERROR : Can't create map : World", 0, 1},
+    };
+    for (const Case& c : cases) {
+        page.ResetMapEditor();
+        messages.Clear();
+        EXPECT_FALSE(LoadBytes(c.bytes)) << c.what;
+        EXPECT_EQ(messages.Last().text, c.message) << c.what;
+        EXPECT_EQ(GetMapLayerCount(), c.layers) << c.what;
+        EXPECT_EQ(GetTileMapCount(), c.maps) << c.what;
+    }
+}
+
+TEST_F(WorkspaceFileTest, KnownDirectoriesAreNotAddedAgain)
+{
+    struct Case { const char* what; std::vector<std::string> known; std::vector<std::string> stored; std::vector<std::string> after; };
+    const Case cases[] = {
+        {"own directory stored", {"/w/"}, {"/w/"}, {"/w/"}},
+        {"stored twice", {}, {"/w/", "/w/"}, {"/w/"}},
+        {"new ones appended in order", {"/w/"}, {"/b/", "/w/", "/a/"}, {"/w/", "/b/", "/a/"}},
+        {"same directory in another spelling", {"/w/"}, {"/w", "\\w\\"}, {"/w/"}},
+        {"case is kept apart", {"/w/"}, {"/W/"}, {"/w/", "/W/"}},
+    };
+    for (const Case& c : cases) {
+        CFileWatchList list;
+        CScopedFileWatchList scope(&list);
+        for (const std::string& d : c.known) list.AddSearchDirectory(CStringBuf(d.c_str()));
+        std::string section = I32(int32_t(c.stored.size()));
+        for (const std::string& d : c.stored) section += Str(d);
+        EXPECT_TRUE(LoadBytes(File({Chunk(kDirectories, section)}))) << c.what;
+        std::vector<std::string> after;
+        for (int32_t i = 0; i < list.GetSearchDirectoryCount(); ++i) after.push_back(list.GetSearchDirectory(i)->Text());
+        EXPECT_EQ(after, c.after) << c.what;
+    }
+}
+
+TEST_F(WorkspaceFileTest, OpenAndSaveCyclesDoNotGrowTheFile)
+{
+    Import(CopyPicture("tiles/tiles128.pcx", "grass.pcx"));
+    MakeLayer("Ground", 4, 4);
+    const std::string first = SaveBytes("cycle.qmws");
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        // Opening adds the workspace's own directory first, as the document does.
+        CFileWatchList list;
+        CScopedFileWatchList scope(&list);
+        list.AddSearchDirectory(CStringBuf(TempDirectory().c_str()));
+        page.ResetMapEditor();
+        CWorkspaceFile file(&page);
+        ASSERT_TRUE(file.Load(temp.Path("cycle.qmws").c_str()));
+        EXPECT_EQ(SaveBytes("cycle.qmws"), first) << "cycle " << cycle;
+        page.ResetMapEditor(); // the tile sets leave the list before it goes
+    }
+}
+
+TEST_F(WorkspaceFileTest, FailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    MakeLayer("Ground", 64, 64);
+    const std::string old = "the previous workspace";
+    const std::string target = temp.WriteFile("level.qmws", old);
+    const std::string blocker = temp.WriteFile("blocker", "a file, not a directory");
+    struct Case { const char* what; std::string path; int64_t diskBytes; std::string reason; };
+    const Case cases[] = {
+        {"directory part is a file", blocker + "/level.qmws", -1, "Not a directory"},
+        {"disk full before the cells", target, 40, "No space left on device"},
+        {"disk full inside the cells", target, 20000, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        CWorkspaceFile file(&page);
+        CChunkFile::SimulateDiskFull(c.diskBytes);
+        EXPECT_FALSE(file.Save(c.path.c_str())) << c.what;
+        CChunkFile::SimulateDiskFull(-1);
+        EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
+        EXPECT_EQ(ReadWholeFile(target), old) << c.what;
+        EXPECT_EQ(ReadWholeFile(blocker), "a file, not a directory") << c.what;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// Whichever allocation fails, the target holds either the old file or the whole new one.
+TEST_F(WorkspaceFileTest, OutOfMemoryWhileSavingNeverLeavesAHalfWrittenFile)
+{
+    Import(CopyPicture("tiles/tiles128.pcx", "grass.pcx"));
+    MakeLayer("Ground", 3, 3);
+    ASSERT_NE(page.CreateNewMap("World"), nullptr);
+    GetTileMap(0)->GetField(0)->AddEntry(true, 0, 0, "Ground");
+    const std::string complete = SaveBytes("complete.qmws");
+    const std::string target = temp.WriteFile("level.qmws", "old");
+    bool sawFailure = false, sawSuccess = false;
+    for (long n = 0; n < 200 && !sawSuccess; ++n) {
+        CWorkspaceFile file(&page);
+        QmHeapFailAfter(n, 1);
+        const bool saved = file.Save(target.c_str());
+        QmHeapFailAfter(-1);
+        const std::string bytes = ReadWholeFile(target);
+        if (saved) {
+            EXPECT_EQ(bytes, complete) << n;
+            sawSuccess = true;
+        } else {
+            EXPECT_EQ(bytes, "old") << n;
+            EXPECT_EQ(file.GetErrorText(), "Cannot allocate memory") << n;
+            sawFailure = true;
+        }
+    }
+    EXPECT_TRUE(sawFailure);
+    EXPECT_TRUE(sawSuccess);
+}
+
+TEST_F(WorkspaceFileTest, WithoutAMapPageNothingIsSavedOrLoaded)
+{
+    const std::string target = temp.WriteFile("level.qmws", "old");
+    CWorkspaceFile file(nullptr);
+    EXPECT_FALSE(file.Save(target.c_str()));
+    EXPECT_FALSE(file.Load(target.c_str()));
+    EXPECT_EQ(ReadWholeFile(target), "old");
+}
+
+TEST(WorkspaceFileReading, ReadFunctionsStayInsideTheChunk)
+{
+    CWorkspaceFile file(nullptr);
+    std::string text;
+    int32_t value = 0;
+    char bytes[8] = {};
+    // No cursor yet.
+    EXPECT_FALSE(file.ReadInt(&value));
+    EXPECT_FALSE(file.ReadString(&text));
+    EXPECT_FALSE(file.ReadBytes(bytes, 1));
+
+    const std::string data = I32(-7) + Str("abc") + "xy";
+    ASSERT_TRUE(file.AddChunk(kLayers));
+    ASSERT_TRUE(file.WriteBytes(data.data(), uint32_t(data.size())));
+    file.BeginReading(0);
+    EXPECT_EQ(file.ReadRemaining(), data.size());
+    ASSERT_TRUE(file.ReadInt(&value));
+    EXPECT_EQ(value, -7);
+    ASSERT_TRUE(file.ReadString(&text));
+    EXPECT_EQ(text, "abc");
+    // "xy" has no NUL before the end, and three bytes are more than remain: both fail and move nothing.
+    EXPECT_FALSE(file.ReadString(&text));
+    EXPECT_FALSE(file.ReadBytes(bytes, 3));
+    EXPECT_FALSE(file.ReadInt(&value));
+    EXPECT_EQ(file.ReadRemaining(), 2u);
+    ASSERT_TRUE(file.ReadBytes(bytes, 2));
+    EXPECT_EQ(std::string(bytes, 2), "xy");
+    EXPECT_EQ(file.ReadRemaining(), 0u);
+    EXPECT_TRUE(file.ReadBytes(bytes, 0));
+
+    file.BeginReading(5); // no such chunk
+    EXPECT_FALSE(file.ReadBytes(bytes, 0));
+}
+
+TEST(WorkspaceFileWriting, ValuesAreLittleEndianAndStringsEndInNul)
+{
+    CWorkspaceFile file(nullptr);
+    EXPECT_FALSE(file.WriteInt(1)); // no chunk yet
+    ASSERT_TRUE(file.AddChunk(kMaps));
+    ASSERT_TRUE(file.WriteInt(-2));
+    ASSERT_TRUE(file.WriteString(""));
+    ASSERT_TRUE(file.WriteString("ab"));
+    ASSERT_TRUE(file.WriteInt(0x01020304));
+    const std::string expected = std::string("\xFE\xFF\xFF\xFF", 4) + std::string(1, '\0') + std::string("ab\0", 3) +
+                                 std::string("\x04\x03\x02\x01", 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.ChunkData(0)), file.ChunkSize(0)), expected);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+#include "display/display_dx.h"
+#include "display/offscreen_host_window.h"
+#include "foundation/file_dialog_service.h"
+#include "foundation/file_watch_list.h"
+#include "foundation/recording_message_service.h"
+#include "foundation/scripted_file_dialog_service.h"
+#include "mapeditor/map_page_logic.h"
+#include "tests/support/temp_dir_helpers.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Pieces of a workspace file written out by hand: every integer little-endian.
+namespace ws {
+std::string U32(uint32_t value);
+inline std::string I32(int32_t value) { return U32(uint32_t(value)); }
+// The characters and their NUL.
+inline std::string Str(const std::string& text) { return text + std::string(1, '\0'); }
+// A cell as its two words.
+inline std::string Cell(uint32_t word0, uint32_t word1) { return U32(word0) + U32(word1); }
+inline const std::string kEmptyCell = Cell(0x0003FFFC, 0);
+// The 16-byte header of a workspace with count chunks.
+std::string Header(uint32_t count);
+std::string Chunk(uint32_t id, const std::string& data);
+// A whole workspace file of the given chunk records.
+std::string File(const std::vector<std::string>& chunks);
+} // namespace ws
+
+// Installs a file dialog service for a scope.
+class CScopedFileDialogService
+{
+public:
+    explicit CScopedFileDialogService(CFileDialogService* service) : m_previous(SetFileDialogService(service)) {}
+    ~CScopedFileDialogService() { SetFileDialogService(m_previous); }
+    CScopedFileDialogService(const CScopedFileDialogService&) = delete;
+    CScopedFileDialogService& operator=(const CScopedFileDialogService&) = delete;
+
+private:
+    CFileDialogService* m_previous;
+};
+
+// Every workspace test starts from an empty map editor behind a headless Maps page, with a fresh
+// watch list, recorded messages, scripted dialogs (cancelling unless answered), an empty history
+// and a 32-bit display so that tile pictures load as in the editor.
+class WorkspaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies a tile picture from tests/data into the scratch directory under name; its path.
+    std::string CopyPicture(const std::string& fixture, const std::string& name) const;
+    // Imports the picture at path through the page; fails the test when it does not load.
+    void Import(const std::string& path);
+    // The scratch directory as the watch list stores it ("/tmp/.../").
+    std::string TempDirectory() const { return temp.Path() + "/"; }
+    // Texts of the messages shown so far.
+    std::vector<std::string> MessageTexts() const;
+
+    CTestTempDir temp;
+    CRecordingMessageService messages;
+    CFileWatchList watchList;
+    CScriptedFileDialogService dialogs;
+    CMapPageLogic page;
+    bool modified = false;
+
+private:
+    std::unique_ptr<CScopedMessageService> m_messageScope;
+    std::unique_ptr<CScopedFileWatchList> m_watchScope;
+    std::unique_ptr<CScopedFileDialogService> m_dialogScope;
+    sdm_cOffscreenHostWindow m_window{sdm_sRect{0, 0, 64, 64}};
+    std::unique_ptr<sdm_cDisplayDx> m_display;
+};
+
+// The map editor's content as text, one line per tile set, layer (with its cells in hex), map,
+// field and entry, so that two workspaces can be compared at a glance.
+std::string DescribeWorkspace();
