@@ -3,6 +3,7 @@
 #include "display/drawing_context.h"
 #include "display/test_seams.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,8 +52,9 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
     const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
     const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
     const bool unscaledX = sw == dw && !fx.mirrorX;
+    const bool reversedX = sw == dw && fx.mirrorX && !fx.colorKey;
     static std::vector<std::uint32_t> columns;
-    if (!unscaledX) {
+    if (!unscaledX && !reversedX) {
         columns.resize(dw);
         for (std::uint32_t i = 0; i < dw; ++i) columns[i] = src.rect.left + SourceIndex(i, sw, dw, fx.mirrorX);
     }
@@ -67,6 +69,9 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
             std::memcpy(d, previousRow, dw * sizeof(P)); // a zoomed row repeats the one above
         } else if (unscaledX && !fx.colorKey) {
             std::memcpy(d, s + src.rect.left, dw * sizeof(P));
+        } else if (reversedX) {
+            const P* last = s + src.rect.right - 1;
+            for (std::uint32_t i = 0; i < dw; ++i) d[i] = *(last - i);
         } else if (unscaledX) {
             s += src.rect.left;
             for (std::uint32_t i = 0; i < dw; ++i)
@@ -225,14 +230,10 @@ sdm_Result sdm_cSurface::ColorFill(const sdm_sRect* rect, std::uint32_t value)
     const std::uint32_t w = r.right - r.left;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
         std::uint8_t* row = m_bits + static_cast<std::size_t>(y) * m_desc.pitch;
-        if (m_desc.pixelFormat.bitCount == 16) {
-            std::uint16_t* p = reinterpret_cast<std::uint16_t*>(row) + r.left;
-            const std::uint16_t v = static_cast<std::uint16_t>(value);
-            for (std::uint32_t i = 0; i < w; ++i) p[i] = v;
-        } else {
-            std::uint32_t* p = reinterpret_cast<std::uint32_t*>(row) + r.left;
-            for (std::uint32_t i = 0; i < w; ++i) p[i] = value;
-        }
+        if (m_desc.pixelFormat.bitCount == 16)
+            std::fill_n(reinterpret_cast<std::uint16_t*>(row) + r.left, w, static_cast<std::uint16_t>(value));
+        else
+            std::fill_n(reinterpret_cast<std::uint32_t*>(row) + r.left, w, value);
     }
     return SDM_OK;
 }
