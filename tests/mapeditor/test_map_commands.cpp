@@ -1,0 +1,550 @@
+// The ten map commands run through the application's history, as the page and its panes run them.
+#include "foundation/heap.h"
+#include "foundation/string_table.h"
+#include "history/workspace_history.h"
+#include "mapeditor/add_map_layer_command.h"
+#include "mapeditor/apply_brush_command.h"
+#include "mapeditor/change_element_name_command.h"
+#include "mapeditor/change_layer_size_command.h"
+#include "mapeditor/clear_layer_portion_command.h"
+#include "mapeditor/cut_layer_portion_command.h"
+#include "mapeditor/delete_layer_column_command.h"
+#include "mapeditor/delete_layer_line_command.h"
+#include "mapeditor/insert_layer_column_command.h"
+#include "mapeditor/insert_layer_line_command.h"
+#include "mapeditor/layer_snapshot_history.h"
+#include "mapeditor/map_brush.h"
+#include "mapeditor/map_layer_registry.h"
+#include "mapeditor/map_page_logic.h"
+#include "mapeditor/map_selection.h"
+#include "mapeditor/tile_map_registry.h"
+#include "tests/mapeditor/map_test_support.h"
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Factory = std::function<CEditCommand*(CMapPage*)>;
+
+class MapCommandTest : public MapModelTest
+{
+protected:
+    void SetUp() override
+    {
+        MapModelTest::SetUp();
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+    }
+    void TearDown() override
+    {
+        // The recorded commands point at this test's page.
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+        MapModelTest::TearDown();
+    }
+
+    CMapLayer* AddLayer(const char* name, const std::vector<std::string>& rows)
+    {
+        auto* layer = new CMapLayer();
+        layer->SetName(name);
+        FillLayer(*layer, rows);
+        EXPECT_TRUE(AddMapLayer(layer, true));
+        return layer;
+    }
+    CMapLayer* Layer(const char* name = "L") const { return FindMapLayer(name); }
+    std::string LayerLabels(const char* name = "L") const
+    {
+        const CMapLayer* layer = FindMapLayer(name);
+        return layer ? Labels(*layer) : "<missing>";
+    }
+
+    // Do through the history; a command that fails stays with its creator, who deletes it.
+    int32_t Do(CEditCommand* command)
+    {
+        int32_t result = GetWorkspaceHistory().Do(command, 1);
+        if (!result) delete command;
+        return result;
+    }
+    // Paints cells directly, as a stroke of the map view does, then records the stroke.
+    int32_t Paint(const std::vector<std::string>& rows, const char* name = "L")
+    {
+        FillLayer(*Layer(name), rows);
+        return Do(new CApplyBrushCommand(&page, name, 1));
+    }
+    std::vector<std::string> MessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const UserMessage& message : messages.Messages()) texts.push_back(message.text);
+        return texts;
+    }
+
+    CMapPageLogic page;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MapCommandTest, EveryCommandCarriesItsDisplayName)
+{
+    struct Case
+    {
+        Factory make;
+        const char* name;
+    };
+    const Case cases[] = {
+        {[](CMapPage* p) { return new CAddMapLayerCommand(p, "L", 1, 1, 1); }, "MapEditor : Add map layer"},
+        {[](CMapPage* p) { return new CApplyBrushCommand(p, "L", 1); }, "MapEditor : Apply brush onto current map layer"},
+        {[](CMapPage* p) { return new CChangeElementNameCommand(p, 0, "a", "b", 1); }, "MapEditor : Change element name"},
+        {[](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 1, 1, 1); }, "MapEditor : Change layer size"},
+        {[](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }, "MapEditor : Clear layer portion"},
+        {[](CMapPage* p) { return new CCutLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }, "MapEditor : Cut layer portion"},
+        {[](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }, "MapEditor : Delete Column in layer"},
+        {[](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 0, 1); }, "MapEditor : Delete line in layer"},
+        {[](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 0, 1); }, "MapEditor : Insert new column in layer"},
+        {[](CMapPage* p) { return new CInsertLayerLineCommand(p, "L", 0, 1); }, "MapEditor : Insert new line in layer"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CEditCommand> command(c.make(&page));
+        EXPECT_EQ(c.name, command->GetName());
+        EXPECT_EQ(1, command->CanUndo()) << c.name;
+    }
+}
+
+// Each grid command on a small layer: what Execute leaves, and that Undo gives back the start and
+// Redo the result again.
+TEST_F(MapCommandTest, GridCommandsExecuteUndoAndRedo)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> start;
+        Factory make;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"insert column inside", {"AB", "CD"}, [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 1, 1); }, "A.B/C.D"},
+        {"insert column past the end", {"AB", "CD"}, [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 99, 1); }, "AB./CD."},
+        {"insert column at a negative index", {"AB"}, [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", -1, 1); }, "AB."},
+        {"insert line at the top", {"AB", "CD"}, [](CMapPage* p) { return new CInsertLayerLineCommand(p, "L", 0, 1); }, "../AB/CD"},
+        {"insert line past the end", {"AB", "CD"}, [](CMapPage* p) { return new CInsertLayerLineCommand(p, "L", 7, 1); }, "AB/CD/.."},
+        {"delete first column", {"ABC", "DEF"}, [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }, "BC/EF"},
+        {"delete last column", {"ABC", "DEF"}, [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 2, 1); }, "AB/DE"},
+        {"delete middle line", {"AB", "CD", "EF"}, [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 1, 1); }, "AB/EF"},
+        {"clear inner block", {"ABCD", "EFGH", "IJKL"}, [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 1, 0, 3, 2, 1); }, "A..D/E..H/IJKL"},
+        {"clear block running off the layer", {"ABC", "DEF"}, [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 2, 1, 6, 5, 1); }, "ABC/DE."},
+        {"cut top-left block", {"ABC", "DEF"}, [](CMapPage* p) { return new CCutLayerPortionCommand(p, "L", 0, 0, 2, 2, 1); }, "..C/..F"},
+        {"grow around the centre", {"AB", "CD"}, [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 4, 4, 3, 1); }, ".AB./.CD./...."},
+        {"shrink to the bottom right", {"AB", "CD"}, [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 8, 1, 1, 1); }, "D"},
+        {"grow from the top left", {"AB"}, [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 3, 2, 1); }, "AB./..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAllMapLayers();
+        GetWorkspaceHistory().RemoveAll();
+        std::string start;
+        for (const std::string& row : c.start) start += (start.empty() ? "" : "/") + row;
+        AddLayer("L", c.start);
+        ASSERT_EQ(1, Do(c.make(&page)));
+        EXPECT_EQ(c.after, LayerLabels());
+        ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+        EXPECT_EQ(start, LayerLabels());
+        ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+        EXPECT_EQ(c.after, LayerLabels());
+        EXPECT_TRUE(messages.Messages().empty()) << messages.Last().text;
+    }
+}
+
+// Commands that cannot do their work return 0, record nothing and say only what is theirs to say.
+TEST_F(MapCommandTest, FailingCommandsRecordNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> start;
+        Factory make;
+        std::vector<std::string> messages;
+    };
+    const std::string cantDeleteColumn = "ERROR : Can't delete column";
+    const std::string cantDeleteLine = "ERROR : Can't delete line";
+    const Case cases[] = {
+        {"delete the only column", {"A", "B"}, [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }, {cantDeleteColumn}},
+        {"delete a column past the end", {"AB"}, [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 5, 1); }, {cantDeleteColumn}},
+        {"delete a negative column", {"AB"}, [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", -1, 1); }, {cantDeleteColumn}},
+        {"delete the only line", {"AB"}, [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 0, 1); }, {cantDeleteLine}},
+        {"delete a line that does not exist", {"AB"}, [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 3, 1); }, {}},
+        {"insert into a missing layer", {"AB"}, [](CMapPage* p) { return new CInsertLayerLineCommand(p, "nope", 0, 1); }, {}},
+        {"clear in a missing layer", {"AB"}, [](CMapPage* p) { return new CClearLayerPortionCommand(p, "nope", 0, 0, 1, 1, 1); }, {}},
+        {"clear an empty rectangle", {"AB"}, [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 1, 0, 1, 1, 1); }, {}},
+        {"resize a missing layer", {"AB"}, [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "nope", 0, 3, 3, 1); }, {}},
+        {"paint a missing layer", {"AB"}, [](CMapPage* p) { return new CApplyBrushCommand(p, "nope", 1); }, {}},
+        {"add a layer whose name exists", {"AB"}, [](CMapPage* p) { return new CAddMapLayerCommand(p, "L", 4, 4, 1); },
+         {"ERROR : A Layer with this name already exist !"}},
+        {"rename a layer onto an existing name", {"AB"}, [](CMapPage* p) { return new CChangeElementNameCommand(p, 0, "L", "M", 1); }, {}},
+        {"rename a missing layer", {"AB"}, [](CMapPage* p) { return new CChangeElementNameCommand(p, 0, "X", "Y", 1); }, {}},
+        {"rename an element of an unknown kind", {"AB"}, [](CMapPage* p) { return new CChangeElementNameCommand(p, 2, "L", "Y", 1); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAllMapLayers();
+        messages.Clear();
+        AddLayer("L", c.start);
+        AddLayer("M", {"Z"});
+        const std::string before = LayerLabels();
+        EXPECT_EQ(0, Do(c.make(&page)));
+        EXPECT_EQ(0, GetWorkspaceHistory().Count());
+        EXPECT_EQ(before, LayerLabels());
+        EXPECT_EQ(2, GetMapLayerCount());
+        EXPECT_EQ(c.messages, MessageTexts());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brush strokes and their snapshots
+
+// Steps: "paint ROWS" paints and records a stroke, "undo", "redo", "insertline N", "deleteline N",
+// "resize W H ANCHOR" and "clear L T R B" run through the history.
+TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> start;
+        std::vector<std::string> steps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"undoing the only stroke empties the layer, size kept", {"...", "..."}, {"paint AB./CD.", "undo"}, ".../..."},
+        {"redo brings the stroke back", {"...", "..."}, {"paint AB./CD.", "undo", "redo"}, "AB./CD."},
+        {"undo of the first stroke also empties cells put there before", {"XY", "ZW"}, {"paint AY/ZW", "undo"}, "../.."},
+        {"undo goes back to the previous stroke", {"..", ".."}, {"paint A./..", "paint AB/..", "undo"}, "A./.."},
+        {"a line inserted and undone between strokes",
+         {"..", ".."},
+         {"paint A./..", "paint AB/..", "insertline 0", "undo", "undo"},
+         "A./.."},
+        {"undoing a stroke brings the earlier size back",
+         {"..", ".."},
+         {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo"},
+         "AB/CD"},
+        {"redo brings the later size back",
+         {"..", ".."},
+         {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo", "redo"},
+         "ABE/CD./..."},
+        {"a new stroke drops the undone ones",
+         {"..", ".."},
+         {"paint A./..", "paint AB/..", "undo", "paint A./.C", "undo"},
+         "A./.."},
+        {"undo before the first stroke changes nothing more", {".."}, {"paint AB", "undo", "undo"}, ".."},
+        {"a stroke after other commands keeps the whole layer",
+         {"AB", "CD"},
+         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint .B", "undo"},
+         "AB/CD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+        RemoveAllMapLayers();
+        AddLayer("L", c.start);
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb;
+            in >> verb;
+            int a = 0, b = 0, d = 0, e = 0;
+            if (verb == "paint") {
+                std::string rows, row;
+                in >> rows;
+                std::vector<std::string> grid;
+                std::istringstream split(rows);
+                while (std::getline(split, row, '/')) grid.push_back(row);
+                ASSERT_EQ(1, Paint(grid));
+            } else if (verb == "undo") {
+                GetWorkspaceHistory().Undo();
+            } else if (verb == "redo") {
+                GetWorkspaceHistory().Redo();
+            } else if (verb == "insertline" && (in >> a)) {
+                ASSERT_EQ(1, Do(new CInsertLayerLineCommand(&page, "L", a, 1)));
+            } else if (verb == "deleteline" && (in >> a)) {
+                ASSERT_EQ(1, Do(new CDeleteLayerLineCommand(&page, "L", a, 1)));
+            } else if (verb == "resize" && (in >> a >> b >> d)) {
+                ASSERT_EQ(1, Do(new CChangeLayerSizeCommand(&page, "L", d, a, b, 1)));
+            } else if (verb == "clear" && (in >> a >> b >> d >> e)) {
+                ASSERT_EQ(1, Do(new CClearLayerPortionCommand(&page, "L", a, b, d, e, 1)));
+            } else {
+                FAIL() << "unknown step";
+            }
+        }
+        EXPECT_EQ(c.expected, LayerLabels());
+    }
+}
+
+TEST_F(MapCommandTest, EachPaintedLayerKeepsItsOwnSnapshots)
+{
+    AddLayer("L", {"..", ".."});
+    AddLayer("M", {"..", ".."});
+    ASSERT_EQ(1, Paint({"A.", ".."}, "L"));
+    ASSERT_EQ(1, Paint({"B.", ".."}, "M"));
+    ASSERT_EQ(1, Paint({"AC", ".."}, "L"));
+    ASSERT_EQ(2u, g_layerSnapshotHistories.Count());
+    ASSERT_NE(nullptr, FindLayerSnapshotHistory("L"));
+    EXPECT_EQ(2, FindLayerSnapshotHistory("L")->GetCount());
+    EXPECT_EQ(1, FindLayerSnapshotHistory("M")->GetCount());
+
+    GetWorkspaceHistory().Undo(); // L's second stroke
+    GetWorkspaceHistory().Undo(); // M's only stroke
+    EXPECT_EQ("A./..", LayerLabels("L"));
+    EXPECT_EQ("../..", LayerLabels("M"));
+}
+
+TEST_F(MapCommandTest, ResettingTheHistoryForgetsEverySnapshot)
+{
+    AddLayer("L", {".."});
+    AddLayer("M", {".."});
+    ASSERT_EQ(1, Paint({"A."}, "L"));
+    ASSERT_EQ(1, Paint({"B."}, "M"));
+    GetWorkspaceHistory().Reset();
+    EXPECT_EQ(0u, g_layerSnapshotHistories.Count());
+    // A stroke afterwards starts a new history whose undo empties the layer.
+    ASSERT_EQ(1, Paint({"AB"}, "L"));
+    GetWorkspaceHistory().Undo();
+    EXPECT_EQ("..", LayerLabels("L"));
+}
+
+TEST_F(MapCommandTest, ASnapshotLineThatCannotBeAllocatedIsReportedAndStaysMissing)
+{
+    CMapLayer* layer = AddLayer("L", {"AB", "CD", "EF"});
+    CLayerSnapshot snapshot;
+    QmHeapFailAfter(2); // the table of lines and line 0 succeed, line 1 fails
+    EXPECT_FALSE(snapshot.Take(*layer));
+    QmHeapFailAfter(-1);
+    EXPECT_EQ((std::vector<std::string>{"ERROR : Not enough memory"}), MessageTexts());
+    ASSERT_NE(nullptr, snapshot.GetLine(0));
+    EXPECT_EQ(nullptr, snapshot.GetLine(1));
+    ASSERT_NE(nullptr, snapshot.GetLine(2));
+    EXPECT_EQ(CMapCell::Block(1, 0, 'E'), snapshot.GetLine(2)[0]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cut and the brush
+
+TEST_F(MapCommandTest, CutFillsTheBrushAndUndoLeavesNoBrush)
+{
+    AddLayer("L", {"ABC", "DEF", "GHI"});
+    ASSERT_EQ(nullptr, g_currentBrush);
+    ASSERT_EQ(1, Do(new CCutLayerPortionCommand(&page, "L", 1, 1, 3, 3, 1)));
+    ASSERT_EQ(&g_brushes[0], g_currentBrush);
+    EXPECT_EQ("EF/HI", Labels(*g_currentBrush));
+    EXPECT_EQ("ABC/D../G..", LayerLabels());
+
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+    EXPECT_EQ("ABC/DEF/GHI", LayerLabels());
+    EXPECT_EQ(nullptr, g_currentBrush);
+    EXPECT_EQ(0, g_brushes[0].GetWidth());
+
+    ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+    ASSERT_NE(nullptr, g_currentBrush);
+    EXPECT_EQ("EF/HI", Labels(*g_currentBrush));
+}
+
+TEST_F(MapCommandTest, CutIntoTheCurrentBrushReplacesWhatItHeld)
+{
+    AddLayer("L", {"AB", "CD"});
+    SelectBrush(0);
+    FillLayer(*g_currentBrush, {"XYZ"});
+    ASSERT_EQ(1, Do(new CCutLayerPortionCommand(&page, "L", 0, 1, 2, 2, 1)));
+    EXPECT_EQ("CD", Labels(*g_currentBrush));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers, names and the page
+
+TEST_F(MapCommandTest, AddingALayerListsAndSelectsItAndUndoTakesItAway)
+{
+    AddLayer("First", {"A"});
+    ASSERT_EQ(1, Do(new CAddMapLayerCommand(&page, "Second", 5, 3, 1)));
+    CMapLayer* added = FindMapLayer("Second");
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ("...../...../.....", Labels(*added));
+    EXPECT_EQ(added, g_activeLayer);
+    EXPECT_EQ(kMapElementLayer, g_currentElementKind);
+    EXPECT_EQ((std::vector<std::string>{"Second"}), page.TreeItems(MapTree::AvailableLayers));
+    const std::vector<MapNoticeRecord> expected = {
+        {WM_MAP_LAYER_CHANGED, -1, 0, false, {}, {}}, // posted before the layer is registered
+        {WM_MAP_LAYER_SELECTED, 1, 0, false, {}, {}},
+    };
+    EXPECT_EQ(expected, page.RecordedNotices());
+
+    page.ClearRecordedNotices();
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+    EXPECT_EQ(nullptr, FindMapLayer("Second"));
+    EXPECT_EQ(1, GetMapLayerCount());
+    EXPECT_TRUE(page.TreeItems(MapTree::AvailableLayers).empty());
+    EXPECT_EQ(GetMapLayer(0), g_activeLayer);
+    EXPECT_EQ((std::vector<MapNoticeRecord>{{WM_MAP_LAYER_SELECTED, 0, 0, false, {}, {}}}), page.RecordedNotices());
+
+    ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+    ASSERT_NE(nullptr, FindMapLayer("Second"));
+    EXPECT_EQ(5, FindMapLayer("Second")->GetWidth());
+}
+
+TEST_F(MapCommandTest, UndoingTheOnlyLayerLeavesNothingSelected)
+{
+    ASSERT_EQ(1, Do(new CAddMapLayerCommand(&page, "Only", 2, 2, 1)));
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+    EXPECT_EQ(0, GetMapLayerCount());
+    EXPECT_EQ(nullptr, g_activeLayer);
+    EXPECT_EQ(kMapElementNone, g_currentElementKind);
+    EXPECT_EQ(-1, page.RecordedNotices().back().wParam);
+}
+
+TEST_F(MapCommandTest, UndoOfAnAddedLayerFailsWhenItsTreeItemIsGone)
+{
+    ASSERT_EQ(1, Do(new CAddMapLayerCommand(&page, "Lost", 2, 2, 1)));
+    ASSERT_TRUE(page.RemoveLayerItem("Lost"));
+    EXPECT_EQ(0, GetWorkspaceHistory().Undo());
+}
+
+TEST_F(MapCommandTest, RenamingChangesTheElementItsTreeItemAndTellsThePanes)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t notice;
+        MapTree tree;
+    };
+    for (const Case& c : {Case{CChangeElementNameCommand::kLayer, WM_MAP_LAYER_NAME_CHANGED, MapTree::AvailableLayers},
+                          Case{CChangeElementNameCommand::kMap, WM_MAP_MAP_NAME_CHANGED, MapTree::AvailableMaps}}) {
+        SCOPED_TRACE(c.kind);
+        GetWorkspaceHistory().RemoveAll();
+        RemoveAllMapLayers();
+        RemoveAllTileMaps();
+        CMapPageLogic fresh;
+        for (const char* name : {"Other", "Old"}) {
+            if (c.kind == CChangeElementNameCommand::kLayer) {
+                AddLayer(name, {"A"});
+                fresh.AddLayerItem(name);
+            } else {
+                ASSERT_NE(nullptr, fresh.CreateNewMap(std::string(name)));
+            }
+        }
+        fresh.ClearRecordedNotices();
+        auto nameAt = [&](int32_t index) -> std::string {
+            return c.kind == CChangeElementNameCommand::kLayer ? GetMapLayer(index)->GetName() : GetTileMap(index)->GetName();
+        };
+
+        ASSERT_EQ(1, Do(new CChangeElementNameCommand(&fresh, c.kind, "Old", "New", 1)));
+        EXPECT_EQ("New", nameAt(1));
+        EXPECT_EQ((std::vector<std::string>{"Other", "New"}), fresh.TreeItems(c.tree));
+        ASSERT_FALSE(fresh.RecordedNotices().empty());
+        EXPECT_EQ((MapNoticeRecord{c.notice, 1, 0, true, "Old", "New"}), fresh.RecordedNotices().back());
+
+        ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+        EXPECT_EQ("Old", nameAt(1));
+        EXPECT_EQ((std::vector<std::string>{"Other", "Old"}), fresh.TreeItems(c.tree));
+        EXPECT_EQ((MapNoticeRecord{c.notice, 1, 0, true, "New", "Old"}), fresh.RecordedNotices().back());
+        GetWorkspaceHistory().RemoveAll();
+    }
+}
+
+// Whatever was selected when a command was made is selected again when it runs, undoes and redoes.
+TEST_F(MapCommandTest, CommandsSelectAgainWhatWasSelectedWhenTheyWereMade)
+{
+    struct Case
+    {
+        const char* what;
+        Factory make;
+    };
+    const Case cases[] = {
+        {"insert column", [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 0, 1); }},
+        {"insert line", [](CMapPage* p) { return new CInsertLayerLineCommand(p, "L", 0, 1); }},
+        {"delete column", [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }},
+        {"delete line", [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 0, 1); }},
+        {"clear", [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }},
+        {"cut", [](CMapPage* p) { return new CCutLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }},
+        {"resize", [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 3, 3, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetWorkspaceHistory().RemoveAll();
+        RemoveAllMapLayers();
+        RemoveAllTileMaps();
+        AddLayer("L", {"AB", "CD"});
+        ASSERT_NE(nullptr, page.CreateNewMap(std::string("Map")));
+        ASSERT_NE(nullptr, page.CreateNewMap(std::string("Chosen")));
+        page.SelectMap(1);
+        CEditCommand* command = c.make(&page);
+        page.SelectLayer(0); // the user moves on before the command runs
+        ASSERT_EQ(1, Do(command));
+        EXPECT_EQ(kMapElementMap, g_currentElementKind);
+        EXPECT_EQ(GetTileMap(1), g_currentMap);
+
+        page.SelectLayer(0);
+        ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+        EXPECT_EQ(kMapElementMap, g_currentElementKind);
+        EXPECT_EQ((MapNoticeRecord{WM_MAP_MAP_SELECTED, 1, 0, false, {}, {}}), page.RecordedNotices().back());
+    }
+}
+
+TEST_F(MapCommandTest, SizeChangesTellThePanesWhichLayerChanged)
+{
+    AddLayer("K", {"A"});
+    AddLayer("L", {"AB", "CD"});
+    const std::pair<const char*, Factory> cases[] = {
+        {"insert column", [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 0, 1); }},
+        {"delete line", [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 0, 1); }},
+        {"resize", [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 3, 3, 1); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        page.ClearRecordedNotices();
+        ASSERT_EQ(1, Do(make(&page)));
+        ASSERT_FALSE(page.RecordedNotices().empty());
+        EXPECT_EQ((MapNoticeRecord{WM_MAP_LAYER_CHANGED, 1, 0, false, {}, {}}), page.RecordedNotices().front());
+        page.ClearRecordedNotices();
+        ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+        EXPECT_EQ((MapNoticeRecord{WM_MAP_LAYER_CHANGED, 1, 0, false, {}, {}}), page.RecordedNotices().front());
+    }
+}
+
+TEST_F(MapCommandTest, UndoAfterTheLayerWentAwayFails)
+{
+    const std::pair<const char*, Factory> cases[] = {
+        {"insert column", [](CMapPage* p) { return new CInsertLayerColumnCommand(p, "L", 0, 1); }},
+        {"delete column", [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }},
+        {"clear", [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }},
+        {"resize", [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 3, 3, 1); }},
+        {"stroke", [](CMapPage* p) { return new CApplyBrushCommand(p, "L", 1); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+        RemoveAllMapLayers();
+        AddLayer("L", {"AB", "CD"});
+        ASSERT_EQ(1, Do(make(&page)));
+        ASSERT_TRUE(RemoveMapLayer(Layer()));
+        EXPECT_EQ(0, GetWorkspaceHistory().Undo());
+        EXPECT_EQ(1, GetWorkspaceHistory().CanUndo()); // the cursor did not move
+    }
+}
+
+TEST_F(MapCommandTest, ReleasingUndoDataMakesUndoFail)
+{
+    const std::pair<const char*, Factory> cases[] = {
+        {"delete column", [](CMapPage* p) { return new CDeleteLayerColumnCommand(p, "L", 0, 1); }},
+        {"delete line", [](CMapPage* p) { return new CDeleteLayerLineCommand(p, "L", 0, 1); }},
+        {"clear", [](CMapPage* p) { return new CClearLayerPortionCommand(p, "L", 0, 0, 1, 1, 1); }},
+        {"resize", [](CMapPage* p) { return new CChangeLayerSizeCommand(p, "L", 0, 3, 3, 1); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        RemoveAllMapLayers();
+        AddLayer("L", {"AB", "CD"});
+        std::unique_ptr<CEditCommand> command(make(&page));
+        ASSERT_EQ(1, command->Execute());
+        command->ReleaseUndoData();
+        EXPECT_EQ(0, command->Undo());
+    }
+}
+
+} // namespace
