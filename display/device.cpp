@@ -52,9 +52,13 @@ sdm_Result sdm_cDevice::SetCooperativeLevel(sdm_cHostWindow* window, bool fullSc
 
 sdm_Result sdm_cDevice::GetDisplayMode(sdm_sPixelFormat* format) const
 {
-    // Screens of 24 bits keep their pixels in 32 bits.
+    // Screens of 24 or 30 bits get 32-bit surfaces and 15-bit ones 16-bit surfaces: the front
+    // image lives in memory and the host window converts it when it paints.
     unsigned bits = m_modeSet ? m_modeBits : ScreenDepth();
-    if (bits == 24) bits = 32;
+    if (bits > 16)
+        bits = 32;
+    else if (bits > 8)
+        bits = 16;
     sdm_sPixelFormat pf;
     pf.flags = SDM_DDPF_RGB;
     pf.bitCount = bits;

@@ -51,6 +51,9 @@ int sdm_cPcxFile::read(const char* path)
     if (!file) return kMissing;
     std::free(m_path);
     m_path = strdup(path);
+    // Run-length data takes at most two bytes per decoded byte: a larger file is no picture.
+    if (static_cast<std::uint64_t>(info.st_size) > 2 * static_cast<std::uint64_t>(kMaxDecodedBytes) + 1024)
+        return kBadSize;
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(static_cast<std::size_t>(info.st_size));

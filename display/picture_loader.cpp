@@ -63,6 +63,12 @@ bool sdm_cPictureLoader::fromPcx(const sdm_cPcxFile& pcx, bool sortPalette, bool
     const std::size_t rowBytes = static_cast<std::size_t>(p.pitch);
     if (p.width <= 0 || p.height <= 0 || pcx.getDataSize() < lineBytes * static_cast<std::size_t>(p.height))
         return fail("Can't load as pcx file");
+    // Tile pictures need 256 colours: several planes (24-bit colour) carry no palette. Checked
+    // before anything is allocated for them.
+    const bool paletted = bits == 8 && pcx.getPlanes() == 1;
+    if (!paletted && !(bits == 32 && pcx.getPlanes() == 1)) return fail("Pcx format not handled");
+    // A header may claim rows far wider than its scan lines; no picture that large is loaded.
+    if (rowBytes > sdm_cPcxFile::kMaxDecodedBytes / static_cast<std::size_t>(p.height)) return fail("Not enough memory");
     p.pixels = static_cast<std::uint8_t*>(std::calloc(rowBytes * static_cast<std::size_t>(p.height), 1));
     if (!p.pixels) return fail("Not enough memory");
     // Row i is the start of scan line i; a header whose lines are shorter than its width leaves
@@ -71,8 +77,7 @@ bool sdm_cPictureLoader::fromPcx(const sdm_cPcxFile& pcx, bool sortPalette, bool
     for (std::int32_t i = 0; i < p.height; ++i)
         std::memcpy(p.pixels + static_cast<std::size_t>(i) * rowBytes, pcx.getData() + static_cast<std::size_t>(i) * lineBytes, take);
 
-    // Tile pictures need 256 colours: several planes (24-bit colour) carry no palette.
-    if (bits == 8 && pcx.getPlanes() == 1) {
+    if (paletted) {
         p.bitsPerPixel = 8;
         const std::size_t n = rowBytes * static_cast<std::size_t>(p.height);
         std::uint8_t largest = 0;
@@ -88,11 +93,8 @@ bool sdm_cPictureLoader::fromPcx(const sdm_cPcxFile& pcx, bool sortPalette, bool
         for (unsigned k = 0; k < p.paletteCount; ++k)
             p.palette[k] = filePalette[3 * k] | filePalette[3 * k + 1] << 8 | filePalette[3 * k + 2] << 16;
         if (key) p.palette[0] = ((*key >> 16) & 0xFF) | (((*key >> 8) & 0xFF) << 8) | ((*key & 0xFF) << 16);
-    } else if (bits == 32 && pcx.getPlanes() == 1) {
-        p.bitsPerPixel = 32;
     } else {
-        p.freeAndReset();
-        return fail("Pcx format not handled");
+        p.bitsPerPixel = 32;
     }
     if (mergePalette && p.paletteCount > 0) sdm_cPictureLoader::mergePalette(p);
     if (sortPalette && p.paletteCount > 0) sdm_cPictureLoader::sortPalette(p);

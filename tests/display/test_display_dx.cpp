@@ -76,7 +76,7 @@ TEST_F(DisplayDxTest, ScreenDepthDecidesTheFormat)
         unsigned depth;
         unsigned bits, green;
     };
-    for (Case c : {Case{16, 16, 6}, Case{24, 32, 8}, Case{32, 32, 8}}) {
+    for (Case c : {Case{15, 16, 6}, Case{16, 16, 6}, Case{24, 32, 8}, Case{30, 32, 8}, Case{32, 32, 8}}) {
         sdm_cTestSeams::PretendScreenDepth(c.depth);
         sdm_cDisplayDx& d = Attached();
         EXPECT_EQ(d.getBitsPerPixel(), c.bits) << c.depth;

@@ -201,6 +201,23 @@ TEST(PictureLoader, ScanLinesShorterThanTheWidthLeaveTheRestBlack)
     EXPECT_EQ(l.pixels(), (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 0, 3, 4, 0, 0, 0, 0}));
 }
 
+TEST(PictureLoader, RowsClaimedFarWiderThanTheScanLinesAreRefused)
+{
+    // 65536 x 65536 pixels claimed over scan lines of one byte: 64 KiB of data, 4 GiB of rows.
+    PcxSpec s;
+    s.xmin = -32768;
+    s.xmax = 32767;
+    s.ymin = -32768;
+    s.ymax = 32767;
+    s.bytesPerLine = 1;
+    s.rawData = {0xFF, 1};
+    Loaded l;
+    LoadBytes(l, BuildPcx(s));
+    EXPECT_FALSE(l.ok);
+    EXPECT_STREQ(l.loader.getErrorText(), "Not enough memory");
+    EXPECT_EQ(l.picture().pixels, nullptr);
+}
+
 TEST(PictureLoader, KeyColourReplacesEntryZero)
 {
     struct Case
