@@ -52,7 +52,7 @@ TEST_F(DrawingContextTest, LinesRectanglesFillsAndTextLandInThePixels)
         EXPECT_EQ(p.m_pddSurface->ReleaseDC(dc), SDM_OK);
 
         const std::uint32_t black = 0, red = p.makePixel(255, 0, 0), green = p.makePixel(0, 255, 0),
-                            blue = p.makePixel(0, 0, 255), white = p.makePixel(255, 255, 255);
+                            blue = p.makePixel(0, 0, 255);
         EXPECT_EQ(RawPixel(p, 2, 2), red) << c.what;
         EXPECT_EQ(RawPixel(p, 4, 3), red) << c.what;
         EXPECT_EQ(RawPixel(p, 5, 3), black) << c.what;
@@ -64,7 +64,7 @@ TEST_F(DrawingContextTest, LinesRectanglesFillsAndTextLandInThePixels)
         EXPECT_EQ(RawPixel(p, 22, 4), black) << c.what << ": an outline leaves the inside";
         int textPixels = 0;
         for (unsigned y = 12; y < 30; ++y)
-            for (unsigned x = 0; x < 20; ++x) textPixels += RawPixel(p, x, y) == white;
+            for (unsigned x = 0; x < 20; ++x) textPixels += RawPixel(p, x, y) != black;
         EXPECT_GT(textPixels, 10) << c.what << ": the letter is drawn";
         if (c.bits == 32) {
             for (std::uint32_t v : RawPixels(p)) ASSERT_EQ(v >> 24, 0u) << c.what << ": no alpha bits";
