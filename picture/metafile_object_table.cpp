@@ -1,0 +1,33 @@
+#include "picture/metafile_object_table.h"
+
+#include "picture/reader_support.h"
+#include "picture/text_exception.h"
+
+size_t CMetafileObjectTable::add(MetafileObject object)
+{
+    size_t index = 0;
+    while (index < m_slots.size() && !std::holds_alternative<std::monostate>(m_slots[index])) ++index;
+    if (index >= kMaxEntries) throw PictureReading::Corrupt("WMF", "more objects than a metafile can address.");
+    if (index == m_slots.size()) m_slots.emplace_back();
+    m_slots[index] = std::move(object);
+    return index;
+}
+
+bool CMetafileObjectTable::put(uint32_t index, MetafileObject object)
+{
+    if (index >= kMaxEntries) return false;
+    if (index >= m_slots.size()) m_slots.resize(size_t(index) + 1);
+    m_slots[index] = std::move(object);
+    return true;
+}
+
+const MetafileObject* CMetafileObjectTable::get(uint32_t index) const
+{
+    if (index >= m_slots.size()) return nullptr;
+    return std::get_if<MetafileObject>(&m_slots[index]);
+}
+
+void CMetafileObjectTable::remove(uint32_t index)
+{
+    if (index < m_slots.size()) m_slots[index] = std::monostate{};
+}
