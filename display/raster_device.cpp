@@ -148,20 +148,43 @@ sdm_Result sdm_cRasterDevice::DrawPrimitive(sdm_ePrimitive type, const sdm_sTLVe
 }
 
 // Steps along the major axis from the first end, leaving out the last pixel so that joined lines
-// do not draw their shared end twice.
+// do not draw their shared end twice. The part of the line far outside the target is cut off
+// first (Liang-Barsky), so a line of any length costs at most the pixels it can touch.
 void sdm_cRasterDevice::DrawLine(const Target& t, const sdm_sTLVertex& a, const sdm_sTLVertex& b) const
 {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float length = std::max(std::fabs(dx), std::fabs(dy));
-    if (!(length >= 0.5f) || !std::isfinite(length)) return;
-    const int steps = static_cast<int>(std::lround(length));
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    double t0 = 0.0, t1 = 1.0;
+    auto clip = [&](double p, double q) { // keeps the part where p * t <= q
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return false;
+            if (r < t1) t1 = r;
+        }
+        return true;
+    };
+    if (!clip(-dx, a.x - (t.x0 - 2)) || !clip(dx, (t.x1 + 1) - a.x) || !clip(-dy, a.y - (t.y0 - 2)) ||
+        !clip(dy, (t.y1 + 1) - a.y))
+        return;
+    // Steps of one pixel along the kept part; its far end is left out only when it is the line's own.
+    const double sx = a.x + dx * t0, sy = a.y + dy * t0;
+    const double ex = a.x + dx * t1, ey = a.y + dy * t1;
+    const double steps = std::round(std::max(std::fabs(ex - sx), std::fabs(ey - sy)));
+    if (!(steps >= 1)) return;
+    const double lastStep = t1 < 1.0 ? steps : steps - 1;
     const Colour ca = Components(a.colour), cb = Components(b.colour);
-    for (int i = 0; i < steps; ++i) {
-        const float s = static_cast<float>(i) / static_cast<float>(steps);
-        const int x = static_cast<int>(std::floor(a.x + dx * s + 0.5f));
-        const int y = static_cast<int>(std::floor(a.y + dy * s + 0.5f));
-        const Colour c{ca.r + (cb.r - ca.r) * s, ca.g + (cb.g - ca.g) * s, ca.b + (cb.b - ca.b) * s};
-        t.Plot(x, y, a.z + (b.z - a.z) * s, c);
+    for (double k = 0; k <= lastStep; ++k) {
+        const double u = k / steps;
+        const double s = t0 + (t1 - t0) * u; // position along the whole line, for colour and depth
+        const int x = static_cast<int>(std::floor(sx + (ex - sx) * u + 0.5));
+        const int y = static_cast<int>(std::floor(sy + (ey - sy) * u + 0.5));
+        const float f = static_cast<float>(s);
+        const Colour c{ca.r + (cb.r - ca.r) * f, ca.g + (cb.g - ca.g) * f, ca.b + (cb.b - ca.b) * f};
+        t.Plot(x, y, a.z + (b.z - a.z) * f, c);
     }
 }
 

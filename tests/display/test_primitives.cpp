@@ -273,9 +273,13 @@ TEST_F(PrimitivesTest, PrimitivesOutsideTheBufferAreClipped)
     ASSERT_TRUE(p->addFPoly3(-100, -100, 0.5f, 200, -100, 0.5f, -100, 200, 0.5f, 1, 1, 1));
     ASSERT_TRUE(p->addLine(-50, 2, 0.1f, 50, 2, 0.1f, 1, 0, 0, 1, 0, 0)); // nearer: the triangle stays behind it
     ASSERT_TRUE(p->addFPoly3(1e30f, 0, 0.5f, -1e30f, 5, 0.5f, 0, std::numeric_limits<float>::quiet_NaN(), 0.5f, 1, 1, 1));
+    ASSERT_TRUE(p->addLine(-1e30f, 1, 0.1f, 1e30f, 1, 0.1f, 0, 1, 0, 0, 1, 0)); // drawn in no time
+    ASSERT_TRUE(p->addLine(0, 0, 0.1f, std::numeric_limits<float>::infinity(), 0, 0.1f, 0, 0, 1, 0, 0, 1));
     ASSERT_TRUE(p->flush());
     EXPECT_EQ(RawPixel(*p, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(RawPixel(*p, 3, 2), 0xFF0000u);
+    EXPECT_EQ(RawPixel(*p, 0, 1) & 0xFF00, 0xFF00u);
+    EXPECT_EQ(RawPixel(*p, 3, 1) & 0xFF00, 0xFF00u);
 }
 
 } // namespace
