@@ -1,0 +1,60 @@
+#pragma once
+#include "tests/support/temp_dir_helpers.h"
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Workspace files written out by hand for the qmtool tests: every integer little-endian, strings
+// with their NUL, cells as their two 32-bit words.
+namespace qmws {
+std::string U32(uint32_t value);
+inline std::string I32(int32_t value) { return U32(uint32_t(value)); }
+inline std::string Str(const std::string& text) { return text + std::string(1, '\0'); }
+inline std::string Cell(uint32_t word0, uint32_t word1) { return U32(word0) + U32(word1); }
+// The block of tile set index whose top-left pixel is (x, y); mirrorX / mirrorY flip it.
+std::string Block(uint32_t index, uint32_t x, uint32_t y, bool mirrorX = false, bool mirrorY = false);
+inline const std::string kEmpty = Cell(0x0003FFFC, 0);
+
+constexpr uint32_t kDirectories = 0xF1730000;
+constexpr uint32_t kTileSets = 0x64AF0000;
+constexpr uint32_t kLayers = 0x7A440000;
+constexpr uint32_t kMaps = 0x3A850000;
+
+std::string Chunk(uint32_t id, const std::string& data);
+// Header and chunk records.
+std::string File(const std::vector<std::string>& chunks);
+
+// A layer record: name, width, height and the cells line by line.
+std::string Layer(const std::string& name, int32_t width, int32_t height, const std::vector<std::string>& cells);
+struct Entry
+{
+    bool visible;
+    int32_t x, y;
+    std::string layer;
+};
+// A map record with its fields and active pair.
+std::string Map(const std::string& name, const std::vector<std::vector<Entry>>& fields, int32_t activeField,
+                int32_t activeEntry);
+} // namespace qmws
+
+// The workspace most qmtool tests work on, written into a scratch directory beside two real tile
+// pictures: grass.pcx (tests/data/tiles/tiles128.pcx) and rocks.pcx (tiles128_netpbm.pcx).
+//   layers: Ground 3x2 (grass and rocks blocks, one mirrored, one empty), Trees 2x1 (rocks);
+//   maps: World with field 0 = [Ground visible at 0,0; Trees visible at 8,8] and field 1 =
+//         [Trees hidden at 0,0; Nowhere visible at 0,0], active pair (0, 1); Empty with no entries.
+struct SampleWorkspace
+{
+    CTestTempDir dir;
+    std::string path; // dir/level.qmws
+    std::string bytes;
+
+    // extraDirectories go into the directories section (the file stores no other).
+    explicit SampleWorkspace(const std::vector<std::string>& extraDirectories = {});
+    std::string PicturePath(const std::string& name) const { return dir.Path(name); }
+};
+
+// The colours of the tile pictures as decoded by a reference decoder (tests/data/display/*.reference.png).
+const QImage& GrassReference();
+const QImage& RocksReference();

@@ -1,0 +1,265 @@
+// qmtool info: opens a workspace through the editor's document, without a window, and lists what
+// it holds: search directories, tile sets, layers and maps.
+#include "foundation/file_watch_list.h"
+#include "mapeditor/map_field.h"
+#include "mapeditor/map_layer_registry.h"
+#include "mapeditor/tile_map_registry.h"
+#include "mapeditor/tile_set_registry.h"
+#include "tools/headless_workspace.h"
+#include "tools/tool_command_registry.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSynopsis = "W.qmws [--json]";
+
+int Usage()
+{
+    std::fprintf(stderr, "Usage: qmtool info %s\n", kSynopsis);
+    return 2;
+}
+
+struct TileSetInfo
+{
+    std::string fileName;
+    std::string path; // empty when the file is no longer found
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+struct EntryInfo
+{
+    bool visible = true;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string layer;
+};
+
+struct MapInfo
+{
+    std::string name;
+    int32_t activeField = -1;
+    int32_t activeEntry = -1;
+    std::vector<std::vector<EntryInfo>> fields;
+};
+
+struct LayerInfo
+{
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t usedCells = 0;
+};
+
+struct WorkspaceInfo
+{
+    std::string path;
+    std::vector<std::string> directories;
+    std::vector<TileSetInfo> tileSets;
+    std::vector<LayerInfo> layers;
+    std::vector<MapInfo> maps;
+};
+
+std::string Text(const CStringBuf& text) { return text.Text() ? text.Text() : ""; }
+
+int64_t CountUsedCells(const CMapLayer& layer)
+{
+    int64_t count = 0;
+    for (int32_t line = 0; line < layer.GetHeight(); ++line) {
+        const CMapCell* cells = layer.GetLine(line);
+        for (int32_t c = 0; c < layer.GetWidth(); ++c) count += cells[c].IsEmpty() ? 0 : 1;
+    }
+    return count;
+}
+
+MapInfo DescribeMap(CTileMap& map)
+{
+    MapInfo info;
+    info.name = map.GetName();
+    map.GetActiveEntry(info.activeField, info.activeEntry);
+    for (int32_t f = 0; f < map.GetFieldCount(); ++f) {
+        const CMapField* field = map.GetField(f);
+        std::vector<EntryInfo>& entries = info.fields.emplace_back();
+        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
+            const CMapFieldEntry* entry = field->GetEntry(e);
+            entries.push_back(EntryInfo{entry->visible != 0, entry->x, entry->y, entry->GetLayerName()});
+        }
+    }
+    return info;
+}
+
+WorkspaceInfo Describe(const char* path)
+{
+    WorkspaceInfo info;
+    info.path = path ? path : "";
+    const CFileWatchList& watchList = GetFileWatchList();
+    for (int32_t i = 0; i < watchList.GetSearchDirectoryCount(); ++i)
+        info.directories.push_back(Text(*watchList.GetSearchDirectory(i)));
+    for (int32_t i = 0; i < GetTileSetCount(); ++i) {
+        const CTileSet* tileSet = GetTileSet(i);
+        CStringBuf found;
+        TileSetInfo tiles{Text(tileSet->GetFileName()), "", tileSet->getWidth(), tileSet->getHeight()};
+        if (watchList.GetFullPath(tileSet->GetWatchId(), found)) tiles.path = Text(found);
+        info.tileSets.push_back(tiles);
+    }
+    for (int32_t i = 0; i < GetMapLayerCount(); ++i) {
+        const CMapLayer* layer = GetMapLayer(i);
+        info.layers.push_back(LayerInfo{layer->GetName(), layer->GetWidth(), layer->GetHeight(), CountUsedCells(*layer)});
+    }
+    for (int32_t i = 0; i < GetTileMapCount(); ++i) info.maps.push_back(DescribeMap(*GetTileMap(i)));
+    return info;
+}
+
+void PrintText(const WorkspaceInfo& info)
+{
+    std::printf("Workspace: %s\n", info.path.c_str());
+    std::printf("Search directories: %zu\n", info.directories.size());
+    for (const std::string& directory : info.directories) std::printf("  %s\n", directory.c_str());
+    std::printf("Tile sets: %zu\n", info.tileSets.size());
+    for (size_t i = 0; i < info.tileSets.size(); ++i) {
+        const TileSetInfo& t = info.tileSets[i];
+        std::printf("  %zu: %s  %s  %ux%u\n", i, t.fileName.c_str(), t.path.empty() ? "(not found)" : t.path.c_str(),
+                    t.width, t.height);
+    }
+    std::printf("Layers: %zu\n", info.layers.size());
+    for (size_t i = 0; i < info.layers.size(); ++i) {
+        const LayerInfo& l = info.layers[i];
+        std::printf("  %zu: %s  %dx%d  non-empty cells %lld\n", i, l.name.c_str(), l.width, l.height,
+                    static_cast<long long>(l.usedCells));
+    }
+    std::printf("Maps: %zu\n", info.maps.size());
+    for (size_t i = 0; i < info.maps.size(); ++i) {
+        const MapInfo& m = info.maps[i];
+        std::printf("  %zu: %s  fields %zu  active field %d entry %d\n", i, m.name.c_str(), m.fields.size(),
+                    m.activeField, m.activeEntry);
+        for (size_t f = 0; f < m.fields.size(); ++f) {
+            std::printf("    field %zu: entries %zu\n", f, m.fields[f].size());
+            for (size_t e = 0; e < m.fields[f].size(); ++e) {
+                const EntryInfo& entry = m.fields[f][e];
+                std::printf("      %zu: %s  at %d,%d  layer %s\n", e, entry.visible ? "visible" : "hidden", entry.x,
+                            entry.y, entry.layer.c_str());
+            }
+        }
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte there does not start one.
+size_t Utf8SequenceLength(const std::string& text, size_t i)
+{
+    const auto byte = [&](size_t k) { return k < text.size() ? uint8_t(text[k]) : uint8_t(0); };
+    const uint8_t first = byte(i);
+    const auto continuation = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    if (first >= 0xC2 && first <= 0xDF) return continuation(i + 1) ? 2 : 0;
+    if (first >= 0xE0 && first <= 0xEF) {
+        const uint8_t second = byte(i + 1);
+        if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second > 0x9F)) return 0;
+        return continuation(i + 1) && continuation(i + 2) ? 3 : 0;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        const uint8_t second = byte(i + 1);
+        if ((first == 0xF0 && second < 0x90) || (first == 0xF4 && second > 0x8F)) return 0;
+        return continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// A JSON string. Names come from files and may be in any 8-bit encoding: well-formed UTF-8 passes
+// through, any other byte is taken as the Latin-1 character of that value.
+std::string Json(const std::string& text)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c >= 0x80) {
+            const size_t length = Utf8SequenceLength(text, i);
+            if (length) {
+                out.append(text, i, length);
+                i += length;
+            } else {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+                ++i;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+template <typename T, typename F>
+std::string JsonArray(const std::vector<T>& items, F&& item)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + item(items[i]);
+    return out + "]";
+}
+
+void PrintJson(const WorkspaceInfo& info)
+{
+    std::string out = "{\"workspace\":" + Json(info.path);
+    out += ",\"searchDirectories\":" + JsonArray(info.directories, [](const std::string& d) { return Json(d); });
+    out += ",\"tileSets\":" + JsonArray(info.tileSets, [](const TileSetInfo& t) {
+        return "{\"fileName\":" + Json(t.fileName) + ",\"path\":" + (t.path.empty() ? "null" : Json(t.path)) +
+               ",\"width\":" + std::to_string(t.width) + ",\"height\":" + std::to_string(t.height) + "}";
+    });
+    out += ",\"layers\":" + JsonArray(info.layers, [](const LayerInfo& l) {
+        return "{\"name\":" + Json(l.name) + ",\"width\":" + std::to_string(l.width) +
+               ",\"height\":" + std::to_string(l.height) + ",\"nonEmptyCells\":" + std::to_string(l.usedCells) + "}";
+    });
+    out += ",\"maps\":" + JsonArray(info.maps, [](const MapInfo& m) {
+        const auto entry = [](const EntryInfo& e) {
+            return std::string("{\"visible\":") + (e.visible ? "true" : "false") + ",\"x\":" + std::to_string(e.x) +
+                   ",\"y\":" + std::to_string(e.y) + ",\"layer\":" + Json(e.layer) + "}";
+        };
+        return "{\"name\":" + Json(m.name) + ",\"activeField\":" + std::to_string(m.activeField) +
+               ",\"activeEntry\":" + std::to_string(m.activeEntry) + ",\"fields\":" +
+               JsonArray(m.fields, [&](const std::vector<EntryInfo>& f) { return JsonArray(f, entry); }) + "}";
+    });
+    out += "}\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+int Run(int argc, char** argv)
+{
+    std::string path;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--json")
+            json = true;
+        else if (!a.empty() && a[0] != '-' && path.empty())
+            path = a;
+        else
+            return Usage();
+    }
+    if (path.empty()) return Usage();
+
+    CHeadlessWorkspace workspace;
+    if (!workspace.Open(path.c_str())) return 1;
+    const WorkspaceInfo info = Describe(workspace.Document().GetWorkspacePath());
+    if (json)
+        PrintJson(info);
+    else
+        PrintText(info);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+const CToolCommandRegistration kRegistration(ToolCommand{
+    "info", kSynopsis, "list a workspace's search directories, tile sets, layers and maps", Run});
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+#include "display/display_dx.h"
+#include "display/offscreen_host_window.h"
+#include "mapeditor/map_page_logic.h"
+#include "workspace/quillmere_doc.h"
+
+#include <string>
+
+class sdm_cPixelsDx;
+
+// The editor's workspace without a window, for qmtool: a 32-bit display on an offscreen host window
+// (pictures load and layers render in the editor's own format), the headless Maps page and the
+// document over it, with the edit history marking that document modified as in the editor.
+// Messages go to stderr and every question and dialog is answered No or Cancel (the process
+// defaults), so nothing ever waits for a person.
+class CHeadlessWorkspace
+{
+public:
+    CHeadlessWorkspace();
+    // Empties the map editor and the history before the display goes.
+    ~CHeadlessWorkspace();
+    CHeadlessWorkspace(const CHeadlessWorkspace&) = delete;
+    CHeadlessWorkspace& operator=(const CHeadlessWorkspace&) = delete;
+
+    // False (with a message) when the display could not be set up.
+    bool IsReady() const { return m_ready; }
+    // Opens path through the document. True only when the whole workspace loaded; otherwise the
+    // readers or the document have said why, and a closing line names the file.
+    bool Open(const char* path);
+
+    CQuillmereDoc& Document() { return m_document; }
+    CMapPageLogic& Page() { return m_page; }
+
+private:
+    sdm_cOffscreenHostWindow m_window;
+    sdm_cDisplayDx m_display;
+    CMapPageLogic m_page;
+    CQuillmereDoc m_document;
+    bool m_ready = false;
+};
+
+// Writes the buffer as an 8-bit RGB PNG at path; on failure no file is left there and the result
+// is false with the reason in *error.
+bool WritePixelsAsPng(sdm_cPixelsDx& pixels, const std::string& path, std::string* error);
