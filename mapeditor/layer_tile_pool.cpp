@@ -29,8 +29,8 @@ void CLayerTilePool::Link(CLayerCacheTile* tile)
 
 void CLayerTilePool::Unlink(CLayerCacheTile* tile)
 {
-    (tile->newer ? tile->newer->older : m_oldest) = tile->older;
-    (tile->older ? tile->older->newer : m_newest) = tile->newer;
+    (tile->newer ? tile->newer->older : m_newest) = tile->older;
+    (tile->older ? tile->older->newer : m_oldest) = tile->newer;
     tile->newer = tile->older = nullptr;
     --m_count;
     m_bytes -= tile->bytes;

@@ -255,7 +255,8 @@ bool CMapLayer::Paste(const CMapLayer* source, int32_t column, int32_t line, int
 bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (!tileSet) return false;
-    const int32_t index = FindTileSetIndex(tileSet->GetName().Text() ? tileSet->GetName().Text() : "");
+    const CStringBuf name = tileSet->GetName();
+    const int32_t index = FindTileSetIndex(name.Text() ? name.Text() : "");
     if (index < 0 || uint32_t(index) >= CMapCell::kEmptyIndex) return false;
     const int32_t width = (x2 - x1) / 8, height = (y2 - y1) / 8;
     if (!Resize(width, height, 0)) return false;

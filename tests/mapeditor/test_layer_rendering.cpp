@@ -238,6 +238,38 @@ TEST_F(LayerRenderingTest, ASmallBudgetReusesTilesAndChangesNoPixel)
     }
 }
 
+TEST_F(LayerRenderingTest, TheLeastRecentlyUsedTileIsTheOneTakenBack)
+{
+    // Three one-tile layers under a budget of two tiles.
+    CMapLayer a, b, c;
+    FillRandomly(a, 8, 8, 21);
+    FillRandomly(b, 8, 8, 22);
+    FillRandomly(c, 8, 8, 23);
+    CLayerTilePool::Instance().SetBudget(2 * 256 * 256 * 4);
+    auto target = PatternTarget(64, 64);
+    struct Step
+    {
+        CMapLayer* drawn;
+        uint32_t a, b, c; // tiles in memory afterwards
+    } steps[] = {
+        {&a, 1, 0, 0}, {&b, 1, 1, 0}, {&a, 1, 1, 0}, // a used again: b is now the older
+        {&c, 1, 0, 1}, {&b, 0, 1, 1}, {&c, 0, 1, 1}, {&a, 1, 0, 1},
+    };
+    for (const Step& s : steps) {
+        s.drawn->Draw(target.get(), 0, 0, 0, 0, 1.0f);
+        EXPECT_EQ(s.a, a.GetCache().GetTileCountInMemory());
+        EXPECT_EQ(s.b, b.GetCache().GetTileCountInMemory());
+        EXPECT_EQ(s.c, c.GetCache().GetTileCountInMemory());
+        EXPECT_EQ(s.a + s.b + s.c, CLayerTilePool::Instance().GetTileCount());
+    }
+    CLayerTilePool::Instance().SetBudget(256 * 256 * 4); // room for one: the older, c's, goes
+    EXPECT_EQ(1u, a.GetCache().GetTileCountInMemory());
+    EXPECT_EQ(0u, c.GetCache().GetTileCountInMemory());
+    a.Clear(); // a cleared layer gives its tiles back
+    EXPECT_EQ(0u, CLayerTilePool::Instance().GetTileCount());
+    EXPECT_EQ(0u, CLayerTilePool::Instance().GetBytesInUse());
+}
+
 TEST_F(LayerRenderingTest, ChangesMarkedBeforeARedrawAllAppear)
 {
     CMapLayer layer, brush;
