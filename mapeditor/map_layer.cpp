@@ -9,6 +9,7 @@
 #include "mapeditor/tile_set_registry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -258,13 +259,18 @@ bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1,
     const CStringBuf name = tileSet->GetName();
     const int32_t index = FindTileSetIndex(name.Text() ? name.Text() : "");
     if (index < 0 || uint32_t(index) >= CMapCell::kEmptyIndex) return false;
-    const int32_t width = (x2 - x1) / 8, height = (y2 - y1) / 8;
+    const int64_t wide = (int64_t(x2) - x1) / 8, high = (int64_t(y2) - y1) / 8;
+    if (wide < 1 || high < 1 || wide > kMaxSide || high > kMaxSide) return false; // as Resize refuses it
+    const int32_t width = int32_t(wide), height = int32_t(high);
     if (!Resize(width, height, 0)) return false;
     const sdm_cPicture picture = tileSet->getPicture();
     if (!picture.pixels || !picture.palette || picture.bitsPerPixel != 8) return true;
     for (int32_t l = 0; l < height; ++l) {
         for (int32_t c = 0; c < width; ++c) {
-            const int32_t px = x1 + 8 * c, py = y1 + 8 * l;
+            // Far outside any picture (where the sum would not fit) the block is simply empty.
+            const int64_t wideX = int64_t(x1) + 8 * c, wideY = int64_t(y1) + 8 * l;
+            const int32_t px = int32_t(std::clamp<int64_t>(wideX, INT32_MIN, INT32_MAX - 8));
+            const int32_t py = int32_t(std::clamp<int64_t>(wideY, INT32_MIN, INT32_MAX - 8));
             m_rows[l][c] = tileSet->IsBlockEmpty(px, py) ? CMapCell::Empty()
                                                          : CMapCell::Block(uint32_t(index), uint32_t(px), uint32_t(py));
         }
@@ -339,8 +345,8 @@ void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX,
     if (!target || !(zoom > 0.0f) || !std::isfinite(zoom)) return;
     if (!m_cacheValid) RebuildCache();
     const float step = 8.0f * zoom;
-    const int32_t firstColumn = sdm_Truncate(float(-scrollX) / step);
-    const int32_t firstLine = sdm_Truncate(float(-scrollY) / step);
+    const int32_t firstColumn = sdm_Truncate(-float(scrollX) / step);
+    const int32_t firstLine = sdm_Truncate(-float(scrollY) / step);
     if (m_cacheValid) {
         // The rendering from the first visible block to its right and bottom edges, scaled by zoom.
         const float srcX = 8.0f * float(firstColumn), srcY = 8.0f * float(firstLine);

@@ -73,10 +73,10 @@ bool CTileSet::IsBlockEmpty(int32_t x, int32_t y) const
 {
     const sdm_cPicture picture = getPicture();
     if (picture.bitsPerPixel != 8 || !picture.pixels || !picture.palette) return true;
-    for (int32_t row = y; row < y + 8; ++row) {
+    for (int64_t row = y; row < int64_t(y) + 8; ++row) {
         if (row < 0 || row >= picture.height) continue;
         const uint8_t* pixels = picture.pixels + static_cast<size_t>(row) * picture.pitch;
-        for (int32_t column = x; column < x + 8; ++column) {
+        for (int64_t column = x; column < int64_t(x) + 8; ++column) {
             if (column < 0 || column >= picture.width) continue;
             const uint8_t value = pixels[column];
             // An index past the palette shows an unknown colour: not black.

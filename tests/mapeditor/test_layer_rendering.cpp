@@ -396,6 +396,9 @@ TEST_F(LayerRenderingTest, FillFromTileSetCapturesBlocksByTheTileSetsRegisteredI
     EXPECT_EQ(CMapCell::Block(0, 8, 8), brush.GetCell(0, 0));
 
     EXPECT_FALSE(brush.FillFromTileSet(tileSet, 0, 0, 4, 16)); // no whole block
+    EXPECT_FALSE(brush.FillFromTileSet(tileSet, INT32_MIN, 0, INT32_MAX, 8)); // wider than any layer
+    ASSERT_TRUE(brush.FillFromTileSet(tileSet, INT32_MAX - 16, 0, INT32_MAX, 8)); // far outside: empty
+    EXPECT_EQ("..", Labels(brush));
     EXPECT_FALSE(brush.FillFromTileSet(nullptr, 0, 0, 8, 8));
     CTileSet stray;
     EXPECT_FALSE(brush.FillFromTileSet(&stray, 0, 0, 8, 8));
