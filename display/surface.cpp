@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Bumped whenever every surface is lost at once (a display mode change).
@@ -45,6 +49,27 @@ inline P* Row(const Plane& p, std::int32_t y)
     return reinterpret_cast<P*>(p.bits + static_cast<std::size_t>(y) * p.pitch);
 }
 
+// d[i] = s[n - 1 - i]: a row read right to left.
+template <class P>
+inline void ReverseRow(P* d, const P* s, std::uint32_t n)
+{
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 / sizeof(P) <= n; i += 16 / sizeof(P)) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - i - 16 / sizeof(P)));
+        if constexpr (sizeof(P) == 2) {
+            v = _mm_shufflelo_epi16(v, 0x1B);
+            v = _mm_shufflehi_epi16(v, 0x1B);
+            v = _mm_shuffle_epi32(v, 0x4E);
+        } else {
+            v = _mm_shuffle_epi32(v, 0x1B);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    }
+#endif
+    for (; i < n; ++i) d[i] = s[n - 1 - i];
+}
+
 // Transfer between surfaces of one format: raw pixels move unchanged.
 template <class P>
 void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx)
@@ -70,8 +95,7 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
         } else if (unscaledX && !fx.colorKey) {
             std::memcpy(d, s + src.rect.left, dw * sizeof(P));
         } else if (reversedX) {
-            const P* last = s + src.rect.right - 1;
-            for (std::uint32_t i = 0; i < dw; ++i) d[i] = *(last - i);
+            ReverseRow(d, s + src.rect.left, dw);
         } else if (unscaledX) {
             s += src.rect.left;
             for (std::uint32_t i = 0; i < dw; ++i)

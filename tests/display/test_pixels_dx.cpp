@@ -249,6 +249,21 @@ TEST_F(PixelsTest, MirroredCopyTruncatesAndReversesTheClippedSource)
     EXPECT_EQ(RawPixels(*dst), (std::vector<std::uint32_t>{0, 3, 4, 5, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(PixelsTest, MirroredRowsOfAnyWidthAndDepth)
+{
+    for (unsigned bits : {16u, 32u})
+        for (unsigned width : {1u, 3u, 4u, 8u, 11u, 19u}) {
+            auto src = Buffer(width, 2, bits);
+            NumberPixels(*src);
+            auto dst = Buffer(width, 2, bits);
+            const float w = static_cast<float>(width);
+            EXPECT_TRUE(dst->copy(src.get(), 0, 0, w, 2, 0, 0, w, 2, true, false));
+            for (unsigned y = 0; y < 2; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    ASSERT_EQ(RawPixel(*dst, x, y), RawPixel(*src, width - 1 - x, y)) << bits << " bits, " << width;
+        }
+}
+
 TEST_F(PixelsTest, MirrorUpDownAndBoth)
 {
     struct Case
