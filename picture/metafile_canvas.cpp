@@ -21,6 +21,13 @@ bool IsFinite(const QTransform& t)
     return std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
 }
 
+// QRectF::contains refuses empty rectangles, and a straight line's bounds are empty.
+bool Inside(const QRectF& inner, const QRectF& outer)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top() &&
+           inner.bottom() <= outer.bottom();
+}
+
 bool IsAxisAligned(const QTransform& t) { return t.m12() == 0 && t.m21() == 0; }
 
 QPainterPath PathOf(const std::vector<QPointF>& points, bool closed)
@@ -324,7 +331,7 @@ QBrush CMetafileCanvas::imageBrush() const
 // anything far outside the canvas is cut off before it is drawn.
 QPainterPath CMetafileCanvas::Tame(const QPainterPath& path, const QRectF& limit)
 {
-    if (limit.contains(path.controlPointRect())) return path;
+    if (Inside(path.controlPointRect(), limit)) return path;
     QPainterPath box;
     box.addRect(limit);
     return path.intersected(box);
@@ -345,13 +352,15 @@ void CMetafileCanvas::fillAndStroke(const QPainterPath& fill, const QPainterPath
     }
     const QPen pen = imagePen(logicalToImage());
     if (doStroke && pen.style() != Qt::NoPen) {
-        if (limit.contains(stroke.controlPointRect())) {
+        if (Inside(stroke.controlPointRect(), limit)) {
             m_painter.strokePath(stroke, pen);
         } else {
+            // Outline the stroke as an area, which can be cut to the limit; dashes are dropped, as
+            // a line that long would break into a boundless number of them.
             QPainterPathStroker stroker(pen);
             stroker.setWidth(std::max(pen.widthF(), 1.0));
-            m_painter.fillPath(Tame(stroker.createStroke(Tame(stroke, limit.adjusted(-margin, -margin, margin, margin))), limit),
-                               pen.color());
+            stroker.setDashPattern(Qt::SolidLine);
+            m_painter.fillPath(Tame(stroker.createStroke(stroke), limit), pen.color());
         }
     }
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
