@@ -89,6 +89,7 @@ bool ShowLayer(CTileMap& shown, const std::string& name)
 }
 
 // Every visible entry of every field, in order, each layer at its offset, as the view draws them.
+// The offset is scaled with the layer, so that a zoomed picture is the same map, only larger.
 void DrawMap(const CTileMap& map, sdm_cPixelsDx& target, float zoom)
 {
     for (int32_t f = 0; f < map.GetFieldCount(); ++f) {
@@ -96,7 +97,8 @@ void DrawMap(const CTileMap& map, sdm_cPixelsDx& target, float zoom)
         for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
             const CMapFieldEntry* entry = field->GetEntry(e);
             CMapLayer* layer = FindMapLayer(entry->GetLayerName());
-            if (entry->visible && layer) layer->Draw(&target, entry->x, entry->y, 0, 0, zoom);
+            if (entry->visible && layer)
+                layer->Draw(&target, int32_t(float(entry->x) * zoom), int32_t(float(entry->y) * zoom), 0, 0, zoom);
         }
     }
 }

@@ -86,6 +86,9 @@ TEST(QmToolRender, DrawsLayersAndMapsWithThePicturesOwnColours)
         {"map at zoom 1 given", {"--map", "World", "--zoom", "1"}, world, "24x16\n"},
         {"layer at zoom 2", {"--layer", "Ground", "--zoom", "2"},
          ground.scaled(48, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation), "48x32\n"},
+        // The same map, only larger: offsets grow with the layers.
+        {"map at zoom 2", {"--map", "World", "--zoom", "2"},
+         world.scaled(48, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation), "48x32\n"},
     };
     for (const Case& c : cases) {
         const std::string out = sample.dir.Path("out.png");
