@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/about_dialog.h"
+#include "app/app_resources.h"
 #include "app/command_ids.h"
 #include "app/main_view_map.h"
 #include "app/menu_resources.h"
@@ -72,9 +73,12 @@ QAction* MakeAction(QObject* parent, const QString& text, int commandId)
 
 } // namespace
 
-CMainFrame::CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileList* recent, QWidget* parent)
-    : QMainWindow(parent), m_doc(doc), m_display(display), m_recent(recent), m_view(new CQuillmereView(this))
+CMainFrame::CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileList* recent,
+                       const CQuillmereView::MapPageFactory& mapPageFactory, QWidget* parent)
+    : QMainWindow(parent), m_doc(doc), m_display(display), m_recent(recent),
+      m_view(new CQuillmereView(this, mapPageFactory))
 {
+    InitAppResources();
     setObjectName(QStringLiteral("CMainFrame"));
     setCentralWidget(m_view);
     setAcceptDrops(true);
@@ -369,6 +373,14 @@ bool CMainFrame::OpenWorkspace(const QString& path)
 {
     if (!m_doc.SaveModified()) return false;
     return m_doc.OnOpenDocument(LocalPath(path).constData());
+}
+
+bool CMainFrame::ProcessShellCommand(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(QLatin1Char('-'))) return OpenWorkspace(arguments[i]);
+    }
+    return true;
 }
 
 void CMainFrame::OnOpenRecentFile(int index)

@@ -1,8 +1,9 @@
 #pragma once
+#include "app/quillmere_view.h"
+
 #include <QMainWindow>
 
 class CQuillmereDoc;
-class CQuillmereView;
 class CRecentFileList;
 class QAction;
 class QLabel;
@@ -25,8 +26,9 @@ public:
 
     // doc: the workspace (not owned; it gets the tabbed view's Maps page). display: bound to the
     // tabbed view on the first activation; null counts as a display that cannot be bound.
-    // recent: the recent-file list (not owned; null: none).
-    CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileList* recent, QWidget* parent = nullptr);
+    // recent: the recent-file list (not owned; null: none). mapPageFactory: see CQuillmereView.
+    CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileList* recent,
+               const CQuillmereView::MapPageFactory& mapPageFactory = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // The tabbed view, recorded at the first activation (null before).
@@ -44,6 +46,10 @@ public:
     // Opens a workspace as File Open does once a file was chosen: asks to save a modified workspace
     // first. False when the user cancelled or the file could not be opened.
     bool OpenWorkspace(const QString& path);
+
+    // The program's command line (arguments[0] is the program): the first argument that is not an
+    // option names a workspace to open. False when it could not be opened.
+    bool ProcessShellCommand(const QStringList& arguments);
 
     // The first activation: records the tabbed view, binds the display, switches to the page of
     // the selected tab. Runs once; showing the frame calls it.

@@ -4,6 +4,15 @@
 
 namespace {
 
+// The patterns of a Qt filter: "Pictures (*.pcx *.PCX)" gives *.pcx and *.PCX.
+QStringList FilterPatterns(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) return {};
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 std::vector<std::string> Run(QFileDialog& dialog)
 {
     std::vector<std::string> chosen;
@@ -28,7 +37,7 @@ std::unique_ptr<QFileDialog> CQtFileDialogService::BuildDialog(const FileDialogR
     const QString initial = QString::fromStdString(request.initialName);
     if (initial.contains('*') || initial.contains('?')) {
         for (const QString& filter : filters) {
-            if (filter.contains(initial)) {
+            if (FilterPatterns(filter).contains(initial)) {
                 dialog->selectNameFilter(filter);
                 break;
             }

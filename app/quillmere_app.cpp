@@ -64,12 +64,7 @@ bool CQuillmereApp::InitInstance()
     // provides it; until then the fallback bank serves.
 
     // The command line: a workspace to open.
-    const QStringList arguments = QApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith(QLatin1Char('-'))) continue;
-        return m_frame->OpenWorkspace(arguments[i]);
-    }
-    return true;
+    return m_frame->ProcessShellCommand(QApplication::arguments());
 }
 
 int CQuillmereApp::ExitInstance(int result)

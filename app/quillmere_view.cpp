@@ -10,7 +10,8 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-CQuillmereView::CQuillmereView(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this))
+CQuillmereView::CQuillmereView(QWidget* parent, const MapPageFactory& mapPageFactory)
+    : QWidget(parent), m_tabs(new QTabBar(this))
 {
     setObjectName(QStringLiteral("CQuillmereView"));
     // The pages paint all of the view below the strip; nothing needs erasing first.
@@ -23,7 +24,7 @@ CQuillmereView::CQuillmereView(QWidget* parent) : QWidget(parent), m_tabs(new QT
     CreatePlainPage("MetaSpritesMainView", kMetaSpritesPageId); // the MetaSprites page arrives with the sprite editor
     CreatePlainPage("HeroControlsMainView", kHeroControlsPageId);
     CreatePlainPage("PathsMainView", kPathsPageId);
-    m_mapPage = new CMainViewMap(this);
+    m_mapPage = mapPageFactory ? mapPageFactory(this) : new CMainViewMap(this);
     m_mapPage->setProperty(kWindowIdProperty, kMapsPageId);
     m_mapPage->hide();
     CreatePlainPage("StoryBoardMainView", kStoryboardPageId);

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class CMainViewMap;
 class QTabBar;
 
@@ -25,7 +27,10 @@ public:
     static constexpr int kTabStripHeight = 25;
     static constexpr const char* kWindowIdProperty = "windowId";
 
-    explicit CQuillmereView(QWidget* parent = nullptr);
+    // Makes the Maps page; tests give one whose dialogs they answer. Empty: a plain CMainViewMap.
+    using MapPageFactory = std::function<CMainViewMap*(QWidget* parent)>;
+
+    explicit CQuillmereView(QWidget* parent = nullptr, const MapPageFactory& mapPageFactory = {});
     ~CQuillmereView() override;
 
     // The window id stored with the selected tab, or -1 when there is none.

@@ -1,5 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/process_objects.h"
+#include "app/quillmere_app.h"
+#include "display/display_dx.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,9 +27,13 @@ int main(int argc, char** argv)
                      "Start Quillmere from a desktop session, or use qmtool for work without a window.\n");
         return 1;
     }
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("2D Quillmere");
-    window.showMaximized();
-    return app.exec();
+    // Made in this order and destroyed in the reverse one: the shared objects, the application,
+    // then the display (two blocks, no log file, no 3D).
+    CProcessObjects objects;
+    CQuillmereApp app(argc, argv, objects);
+    sdm_cDisplayDx display(2, nullptr, false);
+    app.SetDisplay(&display);
+
+    if (!app.InitInstance()) return app.ExitInstance(1);
+    return app.ExitInstance(app.exec());
 }

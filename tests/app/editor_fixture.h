@@ -1,0 +1,174 @@
+#pragma once
+// The editor as start-up builds it, with every way it could wait for a person answered by the
+// test: messages are recorded, file dialogs scripted, the Maps page's dialogs and the "Save
+// changes" question answered from queues, and settings kept in a temporary file.
+#include "app/main_frame.h"
+#include "app/main_view_map.h"
+#include "app/quillmere_view.h"
+#include "app/recent_file_list.h"
+#include "display/display_dx.h"
+#include "foundation/file_dialog_service.h"
+#include "foundation/file_watch_list.h"
+#include "foundation/recording_message_service.h"
+#include "foundation/scripted_file_dialog_service.h"
+#include "history/edit_command.h"
+#include "history/workspace_history.h"
+#include "tests/support/temp_dir_helpers.h"
+#include "workspace/quillmere_doc.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A Maps page whose dialogs the test answers. Each queued answer receives the dialog and says
+// whether it was confirmed; with no answer left a dialog is cancelled.
+class CAnsweringMapPage : public CMainViewMap
+{
+public:
+    using Answer = std::function<bool(QDialog&)>;
+
+    explicit CAnsweringMapPage(QWidget* parent) : CMainViewMap(parent) {}
+
+    std::deque<Answer> answers;
+    std::vector<QString> dialogTitles; // every dialog that was shown, in order
+
+protected:
+    bool RunDialog(QDialog& dialog) override
+    {
+        dialogTitles.push_back(dialog.windowTitle());
+        if (answers.empty()) return false;
+        Answer answer = std::move(answers.front());
+        answers.pop_front();
+        return answer(dialog);
+    }
+};
+
+// The dialog's control with that id (the "controlId" property), or null.
+template <typename T>
+T* FindControl(QDialog& dialog, int controlId)
+{
+    for (T* control : dialog.findChildren<T*>())
+        if (control->property(CMainViewMap::kIdProperty).toInt() == controlId) return control;
+    return nullptr;
+}
+
+// Types texts into the dialog's edits, then presses OK.
+inline CAnsweringMapPage::Answer TypeAndConfirm(std::vector<std::pair<int, QString>> fields)
+{
+    return [fields = std::move(fields)](QDialog& dialog) {
+        for (const auto& [id, text] : fields) {
+            QLineEdit* edit = FindControl<QLineEdit>(dialog, id);
+            if (!edit) return false;
+            edit->setText(text);
+        }
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+}
+
+// Picks the radio button with that id, then presses OK.
+inline CAnsweringMapPage::Answer ChooseAndConfirm(int radioId)
+{
+    return [radioId](QDialog& dialog) {
+        QRadioButton* radio = FindControl<QRadioButton>(dialog, radioId);
+        if (!radio) return false;
+        radio->setChecked(true);
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+}
+
+// A command that only counts; it marks nothing in the models.
+class CCountingCommand : public CEditCommand
+{
+public:
+    explicit CCountingCommand(int* executed = nullptr) : CEditCommand(1, "Counting"), m_executed(executed) {}
+    int32_t Execute() override
+    {
+        if (m_executed) ++*m_executed;
+        return 1;
+    }
+    int32_t Undo() override { return 1; }
+
+private:
+    int* m_executed;
+};
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.IsValid());
+        previousDialogs = SetFileDialogService(&dialogs);
+        settings = std::make_unique<QSettings>(QString::fromStdString(temp.Path("settings.ini")), QSettings::IniFormat);
+        recent = std::make_unique<CRecentFileList>(settings.get());
+        doc.SetSaveChangesPrompt([this](const std::string& question) {
+            saveQuestions.push_back(question);
+            if (saveAnswers.empty()) return CQuillmereDoc::SaveChangesAnswer::Cancel;
+            CQuillmereDoc::SaveChangesAnswer answer = saveAnswers.front();
+            saveAnswers.pop_front();
+            return answer;
+        });
+        MakeFrame();
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            // Nothing asks to save on the way out, and the Maps models are emptied for the next test.
+            doc.OnNewDocument();
+            frame.reset();
+        }
+        SetFileDialogService(previousDialogs);
+    }
+
+    void MakeFrame()
+    {
+        frame = std::make_unique<CMainFrame>(doc, &display, recent.get(), [this](QWidget* parent) {
+            page = new CAnsweringMapPage(parent);
+            return page;
+        });
+        frame->resize(1000, 700);
+        frame->show();
+    }
+
+    CQuillmereView& View() const { return *frame->View(); }
+    // Selects the tab of the page with that id (the frame then switches pages).
+    void SelectPage(int pageId)
+    {
+        QTabBar* tabs = View().TabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabData(i).toInt() == pageId) tabs->setCurrentIndex(i);
+        ASSERT_EQ(View().GetCurrentPageId(), pageId);
+    }
+    // Records one command in the history, as an edit would.
+    void RecordCommand() { ASSERT_EQ(GetWorkspaceHistory().Do(new CCountingCommand, 1), 1); }
+
+    CTestTempDir temp;
+    CRecordingMessageService messages;
+    CScopedMessageService scopedMessages{&messages};
+    CFileWatchList watchList;
+    CScopedFileWatchList scopedWatchList{&watchList};
+    CScriptedFileDialogService dialogs;
+    CFileDialogService* previousDialogs = nullptr;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<CRecentFileList> recent;
+    sdm_cDisplayDx display{2, nullptr, false};
+    CQuillmereDoc doc;
+    std::deque<CQuillmereDoc::SaveChangesAnswer> saveAnswers;
+    std::vector<std::string> saveQuestions;
+    CAnsweringMapPage* page = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
