@@ -77,35 +77,37 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
     const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
     const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
     const bool unscaledX = sw == dw && !fx.mirrorX;
-    const bool reversedX = sw == dw && fx.mirrorX && !fx.colorKey;
+    // A key no pixel of this depth can hold keys nothing: a plain copy.
+    const bool keyed = fx.colorKey && fx.keyValue <= static_cast<P>(~P(0));
+    const P key = static_cast<P>(fx.keyValue);
+    const bool reversedX = sw == dw && fx.mirrorX && !keyed;
     static std::vector<std::uint32_t> columns;
     if (!unscaledX && !reversedX) {
         columns.resize(dw);
         for (std::uint32_t i = 0; i < dw; ++i) columns[i] = src.rect.left + SourceIndex(i, sw, dw, fx.mirrorX);
     }
-    const std::uint32_t key = fx.keyValue;
     std::int64_t previousSy = -1;
     const P* previousRow = nullptr;
     for (std::uint32_t j = 0; j < dh; ++j) {
         const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(SourceIndex(j, sh, dh, fx.mirrorY));
         P* d = Row<P>(dst, dst.rect.top + j) + dst.rect.left;
         const P* s = Row<P>(src, sy);
-        if (!fx.colorKey && sy == previousSy) {
+        if (!keyed && sy == previousSy) {
             std::memcpy(d, previousRow, dw * sizeof(P)); // a zoomed row repeats the one above
-        } else if (unscaledX && !fx.colorKey) {
-            std::memcpy(d, s + src.rect.left, dw * sizeof(P));
         } else if (reversedX) {
             ReverseRow(d, s + src.rect.left, dw);
+        } else if (unscaledX && !keyed) {
+            std::memcpy(d, s + src.rect.left, dw * sizeof(P));
         } else if (unscaledX) {
+            // Written as a select so that the compiler can vectorise it.
             s += src.rect.left;
-            for (std::uint32_t i = 0; i < dw; ++i)
-                if (static_cast<std::uint32_t>(s[i]) != key) d[i] = s[i];
-        } else if (!fx.colorKey) {
+            for (std::uint32_t i = 0; i < dw; ++i) d[i] = s[i] != key ? s[i] : d[i];
+        } else if (!keyed) {
             for (std::uint32_t i = 0; i < dw; ++i) d[i] = s[columns[i]];
         } else {
             for (std::uint32_t i = 0; i < dw; ++i) {
-                P v = s[columns[i]];
-                if (static_cast<std::uint32_t>(v) != key) d[i] = v;
+                const P v = s[columns[i]];
+                d[i] = v != key ? v : d[i];
             }
         }
         previousSy = sy;

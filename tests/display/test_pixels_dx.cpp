@@ -300,6 +300,7 @@ TEST_F(PixelsTest, ColourKeySkipsMatchingSourcePixels)
         {"black key, 16 bits", 16, 0, 0, 0, {0, 5, 0, 7}, {9, 5, 9, 7}},
         {"red key matches R8-G8-B8 red", 32, 1, 0, 0, {0xFF0000, 5, 0xFF0001, 0}, {9, 5, 0xFF0001, 0}},
         {"key compared as stored", 16, 0, 0, 5.0f / 255.0f + 0.0001f, {5, 6, 5, 6}, {9, 6, 9, 6}},
+        {"a key beyond 16 bits keys nothing in 16 bits", 16, 1, 0, 0, {0, 0xF800, 5, 0}, {0, 0xF800, 5, 0}},
     };
     for (const Case& c : cases) {
         auto src = Buffer(4, 1, c.bits);
