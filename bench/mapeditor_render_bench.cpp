@@ -94,8 +94,8 @@ void BM_RebuildCache256(benchmark::State& state)
 {
     if (!Env().ready) return state.SkipWithError("no display");
     auto layer = MakeLayer(256, 256, 1, 0);
-    auto screen = MakeScreen(512, 512);
-    layer->Draw(screen.get(), 0, 0, 0, 0, 0.25f); // the whole layer in view: every tile in memory
+    auto screen = MakeScreen(2048, 2048);
+    layer->Draw(screen.get(), 0, 0, 0, 0, 1.0f); // the whole layer in view: every full-size tile in memory
     for (auto _ : state) {
         layer->MarkAllDirty();
         layer->RebuildCache();

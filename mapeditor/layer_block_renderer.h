@@ -11,9 +11,10 @@ class CLayerBlockRenderer
 {
 public:
     // Draws cells (inside the layer) into tile, whose pixel (0, 0) is pixel (originX, originY) of
-    // the whole-layer rendering: empty cells black, every other cell its 8x8 block, mirrored as
-    // its bits say.
-    virtual void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells) = 0;
+    // the whole-layer rendering shrunk by reduction (1, 2 or 4): empty cells black, every other cell
+    // its 8x8 block, mirrored as its bits say, copied onto 8 / reduction pixels each way.
+    virtual void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
+                              int32_t reduction) = 0;
 
 protected:
     ~CLayerBlockRenderer() = default;

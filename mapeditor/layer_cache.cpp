@@ -74,12 +74,14 @@ void MapPixels(std::vector<uint32_t>& map, int32_t first, uint32_t n, uint32_t m
         map[i] = static_cast<uint32_t>(first) + static_cast<uint32_t>(((2ull * i + 1) * n) / (2ull * m));
 }
 
-// d[i] = s[i] wherever s[i] is not black (0 in every pixel format).
-void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, uint32_t n)
+// d[i] = s[i] wherever s[i] is not black (0 in every pixel format). Built for AVX2 as well, which
+// the loader picks where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                                                 uint32_t n)
 {
-    typedef uint32_t V __attribute__((vector_size(16)));
+    typedef uint32_t V __attribute__((vector_size(32)));
     uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (; i + 8 <= n; i += 8) {
         V sv, dv;
         std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
@@ -90,11 +92,12 @@ void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, uint32_t n)
         if (s[i]) d[i] = s[i];
 }
 
-void BlendRow(uint16_t* __restrict d, const uint16_t* __restrict s, uint32_t n)
+__attribute__((target_clones("avx2", "default"))) void BlendRow(uint16_t* __restrict d, const uint16_t* __restrict s,
+                                                                 uint32_t n)
 {
-    typedef uint16_t V __attribute__((vector_size(16)));
+    typedef uint16_t V __attribute__((vector_size(32)));
     uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 16 <= n; i += 16) {
         V sv, dv;
         std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
@@ -135,92 +138,129 @@ void CopyRow(uint8_t* destinationRow, const uint8_t* sourceRow, uint32_t i, uint
 }
 
 
+// The level of reduced tiles that serves a copy of src onto dst: 1 or 2 when the copy shrinks by
+// exactly 2 or 4 each way from a source corner on that grid (its pixels are then the ones reduced
+// tiles keep), else 0, the full-size tiles.
+uint32_t ReductionLevel(const PixelRect& src, const PixelRect& dst)
+{
+    const int32_t n = src.right - src.left, m = dst.right - dst.left;
+    const int32_t nv = src.bottom - src.top, mv = dst.bottom - dst.top;
+    for (uint32_t level = CLayerCache::kLevels - 1; level > 0; --level) {
+        const int32_t r = 1 << level;
+        if (n == r * m && nv == r * mv && src.left % r == 0 && src.top % r == 0) return level;
+    }
+    return 0;
+}
+
 } // namespace
 
-CLayerCache::~CLayerCache()
+CLayerCache::~CLayerCache() { FreeLevels(); }
+
+void CLayerCache::FreeLevels()
 {
     DropTiles();
-    QmFree(m_tiles);
+    for (Level& level : m_levels) {
+        QmFree(level.tiles);
+        level = Level{};
+    }
 }
 
 bool CLayerCache::SetGeometry(unsigned width, unsigned height, unsigned depth)
 {
     if (HasSize(width, height) && m_depth == depth) return true;
-    DropTiles();
-    QmFree(m_tiles);
-    m_tiles = nullptr;
+    FreeLevels();
     m_width = m_height = m_depth = 0;
-    m_columns = m_rows = 0;
     if (width == 0 || height == 0 || (depth != 16 && depth != 32) || !sdm_cDevice::Instance()) return false;
-    const uint32_t columns = (width + kTileSize - 1) / kTileSize;
-    const uint32_t rows = (height + kTileSize - 1) / kTileSize;
-    const size_t bytes = size_t(columns) * rows * sizeof(CLayerCacheTile*);
-    m_tiles = static_cast<CLayerCacheTile**>(QmAlloc(bytes));
-    if (!m_tiles) return false;
-    std::memset(m_tiles, 0, bytes);
+    for (uint32_t k = 0; k < kLevels; ++k) {
+        // A tile of level k covers kTileSize << k pixels of the whole rendering each way.
+        const unsigned span = kTileSize << k;
+        Level& level = m_levels[k];
+        level.columns = (width + span - 1) / span;
+        level.rows = (height + span - 1) / span;
+        const size_t bytes = size_t(level.columns) * level.rows * sizeof(CLayerCacheTile*);
+        level.tiles = static_cast<CLayerCacheTile**>(QmAlloc(bytes));
+        if (!level.tiles) {
+            FreeLevels();
+            return false;
+        }
+        std::memset(level.tiles, 0, bytes);
+    }
     m_width = width;
     m_height = height;
     m_depth = depth;
-    m_columns = columns;
-    m_rows = rows;
     return true;
 }
 
 void CLayerCache::DropTiles()
 {
-    const uint32_t slots = m_columns * m_rows;
-    for (uint32_t slot = 0; m_tiles && slot < slots; ++slot) {
-        if (!m_tiles[slot]) continue;
-        CLayerTilePool::Instance().Release(m_tiles[slot]);
-        m_tiles[slot] = nullptr;
+    for (Level& level : m_levels) {
+        const uint32_t slots = level.columns * level.rows;
+        for (uint32_t slot = 0; level.tiles && slot < slots; ++slot) {
+            if (!level.tiles[slot]) continue;
+            CLayerTilePool::Instance().Release(level.tiles[slot]);
+            level.tiles[slot] = nullptr;
+        }
     }
 }
 
-void CLayerCache::Forget(uint32_t slot)
+void CLayerCache::Forget(uint32_t level, uint32_t slot)
 {
-    if (m_tiles && slot < m_columns * m_rows) m_tiles[slot] = nullptr;
+    if (level < kLevels && m_levels[level].tiles && slot < m_levels[level].columns * m_levels[level].rows)
+        m_levels[level].tiles[slot] = nullptr;
+}
+
+uint32_t CLayerCache::GetTileCountInMemory(uint32_t level) const
+{
+    if (level >= kLevels) return 0;
+    const Level& l = m_levels[level];
+    uint32_t count = 0;
+    for (uint32_t slot = 0; l.tiles && slot < l.columns * l.rows; ++slot) count += l.tiles[slot] != nullptr;
+    return count;
 }
 
 uint32_t CLayerCache::GetTileCountInMemory() const
 {
     uint32_t count = 0;
-    for (uint32_t slot = 0; m_tiles && slot < m_columns * m_rows; ++slot) count += m_tiles[slot] != nullptr;
+    for (uint32_t level = 0; level < kLevels; ++level) count += GetTileCountInMemory(level);
     return count;
 }
 
-CCellRect CLayerCache::TileCells(uint32_t column, uint32_t row) const
+CCellRect CLayerCache::TileCells(uint32_t level, uint32_t column, uint32_t row) const
 {
-    const int32_t left = int32_t(column * kTileBlocks), top = int32_t(row * kTileBlocks);
-    return CCellRect{left, top, std::min<int32_t>(left + kTileBlocks, int32_t(m_width / 8)) - 1,
-                     std::min<int32_t>(top + kTileBlocks, int32_t(m_height / 8)) - 1};
+    const int32_t blocks = int32_t(kTileBlocks << level);
+    const int32_t left = int32_t(column) * blocks, top = int32_t(row) * blocks;
+    return CCellRect{left, top, std::min<int32_t>(left + blocks, int32_t(m_width / 8)) - 1,
+                     std::min<int32_t>(top + blocks, int32_t(m_height / 8)) - 1};
 }
 
 void CLayerCache::Redraw(const CCellRect& cells, CLayerBlockRenderer& renderer)
 {
-    if (!m_tiles) return;
     const CCellRect area = cells.Intersected(CCellRect{0, 0, int32_t(m_width / 8) - 1, int32_t(m_height / 8) - 1});
-    if (area.IsEmpty()) return;
-    for (uint32_t row = area.top / kTileBlocks; row <= uint32_t(area.bottom) / kTileBlocks; ++row) {
-        for (uint32_t column = area.left / kTileBlocks; column <= uint32_t(area.right) / kTileBlocks; ++column) {
-            CLayerCacheTile* tile = m_tiles[row * m_columns + column];
-            if (tile)
-                renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize),
-                                      area.Intersected(TileCells(column, row)));
-        }
+    if (m_depth == 0 || area.IsEmpty()) return;
+    for (uint32_t k = 0; k < kLevels; ++k) {
+        const Level& level = m_levels[k];
+        const uint32_t blocks = kTileBlocks << k;
+        for (uint32_t row = uint32_t(area.top) / blocks; row <= uint32_t(area.bottom) / blocks; ++row)
+            for (uint32_t column = uint32_t(area.left) / blocks; column <= uint32_t(area.right) / blocks; ++column)
+                if (CLayerCacheTile* tile = level.tiles[row * level.columns + column])
+                    renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize),
+                                          area.Intersected(TileCells(k, column, row)), 1 << k);
     }
 }
 
-CLayerCacheTile* CLayerCache::Tile(uint32_t column, uint32_t row, CLayerBlockRenderer& renderer)
+CLayerCacheTile* CLayerCache::Tile(uint32_t level, uint32_t column, uint32_t row, CLayerBlockRenderer& renderer)
 {
-    const uint32_t slot = row * m_columns + column;
-    if (CLayerCacheTile* tile = m_tiles[slot]) {
+    Level& l = m_levels[level];
+    const uint32_t slot = row * l.columns + column;
+    if (CLayerCacheTile* tile = l.tiles[slot]) {
         CLayerTilePool::Instance().Touch(tile);
         return tile;
     }
-    CLayerCacheTile* tile = CLayerTilePool::Instance().Acquire(this, slot, m_depth);
+    CLayerCacheTile* tile = CLayerTilePool::Instance().Acquire(this, level, slot, m_depth);
     if (!tile) return nullptr;
-    m_tiles[slot] = tile;
-    renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize), TileCells(column, row));
+    l.tiles[slot] = tile;
+    renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize),
+                          TileCells(level, column, row), 1 << level);
     return tile;
 }
 
@@ -228,7 +268,7 @@ bool CLayerCache::Copy(sdm_cPixels* targetPixels, float x, float y, float w, flo
                        float srcW, float srcH, CLayerBlockRenderer& renderer)
 {
     sdm_cPixelsDx* target = dynamic_cast<sdm_cPixelsDx*>(targetPixels);
-    if (!target || !target->m_pddSurface || !m_tiles || target->getBitsPerPixel() != m_depth) return false;
+    if (!target || !target->m_pddSurface || m_depth == 0 || target->getBitsPerPixel() != m_depth) return false;
     sdm_cSurface& surface = *target->m_pddSurface;
     x -= static_cast<float>(surface.OriginX());
     y -= static_cast<float>(surface.OriginY());
@@ -238,19 +278,30 @@ bool CLayerCache::Copy(sdm_cPixels* targetPixels, float x, float y, float w, flo
         return true;
     // A lost or busy target refuses the transfer: nothing is drawn.
     if (surface.IsLost() || surface.IsBusy()) return true;
-    MapPixels(g_columns, src.left, uint32_t(src.right - src.left), uint32_t(dst.right - dst.left));
-    MapPixels(g_rows, src.top, uint32_t(src.bottom - src.top), uint32_t(dst.bottom - dst.top));
-    g_expanded.resize(g_columns.size());
-    const bool unscaledColumns = src.right - src.left == dst.right - dst.left;
+    const uint32_t level = ReductionLevel(src, dst);
+    const uint32_t columns = uint32_t(dst.right - dst.left), rows = uint32_t(dst.bottom - dst.top);
+    if (level == 0) {
+        MapPixels(g_columns, src.left, uint32_t(src.right - src.left), columns);
+        MapPixels(g_rows, src.top, uint32_t(src.bottom - src.top), rows);
+    } else {
+        // Destination pixel i takes reduced pixel src / 2^level + i: the one that holds the full-size
+        // pixel the nearest-pixel rule picks.
+        g_columns.resize(columns);
+        g_rows.resize(rows);
+        for (uint32_t i = 0; i < columns; ++i) g_columns[i] = (uint32_t(src.left) >> level) + i;
+        for (uint32_t j = 0; j < rows; ++j) g_rows[j] = (uint32_t(src.top) >> level) + j;
+    }
+    g_expanded.resize(columns);
+    const bool unscaledColumns = level != 0 || src.right - src.left == dst.right - dst.left;
     uint8_t* bits = static_cast<uint8_t*>(target->drawBegin());
     if (!bits) return true;
-    const bool ok = CopyTiles(*target, bits, dst.left, dst.top, unscaledColumns, renderer);
+    const bool ok = CopyTiles(level, *target, bits, dst.left, dst.top, unscaledColumns, renderer);
     target->drawEnd();
     return ok;
 }
 
-bool CLayerCache::CopyTiles(sdm_cPixelsDx& target, uint8_t* bits, int32_t left, int32_t top, bool unscaledColumns,
-                            CLayerBlockRenderer& renderer)
+bool CLayerCache::CopyTiles(uint32_t level, sdm_cPixelsDx& target, uint8_t* bits, int32_t left, int32_t top,
+                            bool unscaledColumns, CLayerBlockRenderer& renderer)
 {
     const uint32_t columns = uint32_t(g_columns.size()), rows = uint32_t(g_rows.size());
     const size_t bytesPerPixel = m_depth / 8;
@@ -263,7 +314,7 @@ bool CLayerCache::CopyTiles(sdm_cPixelsDx& target, uint8_t* bits, int32_t left, 
             const uint32_t tileColumn = g_columns[i] / kTileSize;
             uint32_t iEnd = i;
             while (iEnd < columns && g_columns[iEnd] / kTileSize == tileColumn) ++iEnd;
-            CLayerCacheTile* tile = Tile(tileColumn, tileRow, renderer);
+            CLayerCacheTile* tile = Tile(level, tileColumn, tileRow, renderer);
             if (!tile || !SameFormat(tile->pixels, target)) return false;
             const uint8_t* tileBits = static_cast<const uint8_t*>(tile->pixels.drawBegin());
             if (!tileBits) return false;

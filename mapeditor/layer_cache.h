@@ -18,11 +18,19 @@ struct CLayerCacheTile;
 // works out the same integer source and destination rectangles as the display library's copy
 // (same clipping, same rounding) and picks every destination pixel's source pixel with the same
 // nearest-pixel rule over the whole rectangle; only then is each source pixel looked up in its tile.
+//
+// Zoomed out by 2 or 4 (each way, in whole pixels), such a copy reads only every second or fourth
+// pixel of every second or fourth row, always at the same offset inside each 2x2 or 4x4 square. For
+// those copies the cache keeps reduced tiles that hold just those pixels, each drawn from the cells
+// by the display library's own scaled copy of the 8x8 blocks, so that a zoomed-out view needs no
+// more memory and no more reading than a view at zoom 1, and still shows the same pixels.
 class CLayerCache
 {
 public:
-    // 32 x 32 blocks per tile.
+    // 32 x 32 blocks per full-size tile.
     static constexpr unsigned kTileSize = 256;
+    // Levels of reduction: 1 (full size), 2 and 4.
+    static constexpr uint32_t kLevels = 3;
 
     CLayerCache() = default;
     ~CLayerCache();
@@ -51,22 +59,29 @@ public:
     bool Copy(sdm_cPixels* target, float x, float y, float w, float h, float srcX, float srcY, float srcW,
               float srcH, CLayerBlockRenderer& renderer);
 
-    // Tiles of this cache in memory now.
+    // Tiles of this cache in memory now, of every level (or of one level).
     uint32_t GetTileCountInMemory() const;
+    uint32_t GetTileCountInMemory(uint32_t level) const;
 
     // The pool takes a tile back.
-    void Forget(uint32_t slot);
+    void Forget(uint32_t level, uint32_t slot);
 
 private:
-    CLayerCacheTile* Tile(uint32_t column, uint32_t row, CLayerBlockRenderer& renderer);
-    bool CopyTiles(sdm_cPixelsDx& target, uint8_t* bits, int32_t left, int32_t top, bool unscaledColumns,
-                   CLayerBlockRenderer& renderer);
-    CCellRect TileCells(uint32_t column, uint32_t row) const;
+    struct Level
+    {
+        uint32_t columns = 0;
+        uint32_t rows = 0;
+        CLayerCacheTile** tiles = nullptr;
+    };
+
+    CLayerCacheTile* Tile(uint32_t level, uint32_t column, uint32_t row, CLayerBlockRenderer& renderer);
+    CCellRect TileCells(uint32_t level, uint32_t column, uint32_t row) const;
+    bool CopyTiles(uint32_t level, sdm_cPixelsDx& target, uint8_t* bits, int32_t left, int32_t top,
+                   bool unscaledColumns, CLayerBlockRenderer& renderer);
+    void FreeLevels();
 
     unsigned m_width = 0;
     unsigned m_height = 0;
     unsigned m_depth = 0;
-    uint32_t m_columns = 0;
-    uint32_t m_rows = 0;
-    CLayerCacheTile** m_tiles = nullptr;
+    Level m_levels[kLevels];
 };

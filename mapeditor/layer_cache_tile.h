@@ -12,6 +12,7 @@ struct CLayerCacheTile
 
     sdm_cPixelsDx pixels;
     CLayerCache* owner = nullptr;
+    uint32_t level = 0; // of reduction: the tile holds every (1 << level)-th pixel each way
     uint32_t slot = 0;
     size_t bytes = 0;
     CLayerCacheTile* newer = nullptr;

@@ -54,12 +54,12 @@ CLayerCacheTile* CLayerTilePool::Reclaim()
     CLayerCacheTile* tile = m_oldest;
     if (!tile) return nullptr;
     Unlink(tile);
-    tile->owner->Forget(tile->slot);
+    tile->owner->Forget(tile->level, tile->slot);
     tile->owner = nullptr;
     return tile;
 }
 
-CLayerCacheTile* CLayerTilePool::Acquire(CLayerCache* owner, uint32_t slot, unsigned depth)
+CLayerCacheTile* CLayerTilePool::Acquire(CLayerCache* owner, uint32_t level, uint32_t slot, unsigned depth)
 {
     const size_t wanted = size_t(CLayerCache::kTileSize) * CLayerCache::kTileSize * (depth / 8);
     CLayerCacheTile* tile = nullptr;
@@ -75,6 +75,7 @@ CLayerCacheTile* CLayerTilePool::Acquire(CLayerCache* owner, uint32_t slot, unsi
     }
     tile->pixels.setColorKey(0.0f, 0.0f, 0.0f); // black lets lower layers show through
     tile->owner = owner;
+    tile->level = level;
     tile->slot = slot;
     tile->bytes = TileBytes(*tile);
     Link(tile);

@@ -18,9 +18,9 @@ public:
     // their tiles back.
     static CLayerTilePool& Instance();
 
-    // A tile of kTileSize x kTileSize pixels at depth for slot of owner, unlinked from any former
-    // owner; null when none can be had (no display device, no memory). Its pixels are undefined.
-    CLayerCacheTile* Acquire(CLayerCache* owner, uint32_t slot, unsigned depth);
+    // A tile of kTileSize x kTileSize pixels at depth for slot of level of owner, taken from any
+    // former owner; null when none can be had (no display device, no memory). Its pixels are undefined.
+    CLayerCacheTile* Acquire(CLayerCache* owner, uint32_t level, uint32_t slot, unsigned depth);
     // Marks tile as the most recently used.
     void Touch(CLayerCacheTile* tile);
     // Destroys tile (its owner has already let go of it).

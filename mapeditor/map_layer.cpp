@@ -321,12 +321,15 @@ void CMapLayer::RebuildCache()
     m_dirty = CCellRect{};
 }
 
-void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells)
+void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
+                             int32_t reduction)
 {
+    const int32_t side = 8 / reduction;
     // Clearing first also blanks the cells whose block cannot be copied (tile set missing, or the
     // block outside a reloaded picture): they draw nothing.
-    tile.clear(float(cells.left * 8 - originX), float(cells.top * 8 - originY), float((cells.right - cells.left + 1) * 8),
-               float((cells.bottom - cells.top + 1) * 8), 0.0f, 0.0f, 0.0f);
+    tile.clear(float(cells.left * side - originX), float(cells.top * side - originY),
+               float((cells.right - cells.left + 1) * side), float((cells.bottom - cells.top + 1) * side), 0.0f, 0.0f,
+               0.0f);
     for (int32_t l = cells.top; l <= cells.bottom; ++l) {
         const CMapCell* line = m_rows[l];
         for (int32_t c = cells.left; c <= cells.right; ++c) {
@@ -334,8 +337,10 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
             if (cell.IsEmpty()) continue;
             const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
             if (!tileSet) continue;
-            tile.copy(tileSet, float(c * 8 - originX), float(l * 8 - originY), 8, 8, float(cell.SourceX()),
-                      float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
+            // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
+            // rendering would pick.
+            tile.copy(tileSet, float(c * side - originX), float(l * side - originY), float(side), float(side),
+                      float(cell.SourceX()), float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
         }
     }
 }

@@ -111,7 +111,8 @@ private:
     bool Reshape(int32_t width, int32_t height, int32_t shiftX, int32_t shiftY);
     void FreeLines();
     void DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine, float step);
-    void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells) override;
+    void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
+                      int32_t reduction) override;
 
     CStringBuf m_name;
     int32_t m_width = 0;

@@ -238,6 +238,34 @@ TEST_F(LayerRenderingTest, ASmallBudgetReusesTilesAndChangesNoPixel)
     }
 }
 
+TEST_F(LayerRenderingTest, ZoomedOutViewsUseReducedTilesThatFollowChanges)
+{
+    CMapLayer layer, brush;
+    FillRandomly(layer, 256, 256, 31); // 2048 x 2048 pixels
+    FillRandomly(brush, 5, 3, 32);
+    struct Case
+    {
+        float zoom;
+        uint32_t level, tiles; // reduced tiles a whole view of 512 x 512 needs
+    } cases[] = {{0.25f, 2, 4}, {0.5f, 1, 4}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            auto drawn = PatternTarget(512, 512);
+            layer.Draw(drawn.get(), 0, 0, 0, 0, c.zoom);
+            auto whole = WholeLayerBuffer(layer);
+            auto expected = PatternTarget(512, 512);
+            expected->copy(whole.get(), 0, 0, 2048 * c.zoom, 2048 * c.zoom, 0, 0, 2048, 2048);
+            ASSERT_EQ(ReadPixels(*expected), ReadPixels(*drawn)) << "zoom " << c.zoom << ", round " << round;
+            EXPECT_EQ(c.tiles, layer.GetCache().GetTileCountInMemory(c.level));
+            EXPECT_EQ(0u, layer.GetCache().GetTileCountInMemory(0));
+            // Changes reach the reduced tiles already in memory.
+            ASSERT_TRUE(layer.Paste(&brush, 100 + round * 50, 7, 0, 0, -1, -1, false));
+        }
+        layer.Clear();
+        FillRandomly(layer, 256, 256, 31);
+    }
+}
+
 TEST_F(LayerRenderingTest, TheLeastRecentlyUsedTileIsTheOneTakenBack)
 {
     // Three one-tile layers under a budget of two tiles.
