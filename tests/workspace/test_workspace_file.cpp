@@ -474,6 +474,34 @@ TEST_F(WorkspaceFileTest, OutOfMemoryWhileSavingNeverLeavesAHalfWrittenFile)
     EXPECT_TRUE(sawSuccess);
 }
 
+// Whichever allocation fails while loading, the load stops without harm: either everything is
+// there, or the load says it failed.
+TEST_F(WorkspaceFileTest, OutOfMemoryWhileLoadingNeverCrashesOrLies)
+{
+    BuildRichWorkspace(page, CopyPicture("tiles/tiles128.pcx", "grass.pcx"),
+                       CopyPicture("tiles/tiles256.pcx", "rocks.pcx"));
+    const std::string complete = DescribeWorkspace();
+    SaveBytes("rich.qmws");
+    bool sawFailure = false, sawSuccess = false;
+    for (long n = 0; n < 2000 && !sawSuccess; ++n) {
+        GetWorkspaceHistory().Reset();
+        page.ResetMapEditor();
+        messages.Clear();
+        CWorkspaceFile file(&page);
+        QmHeapFailAfter(n, 1);
+        const bool loaded = file.Load(temp.Path("rich.qmws").c_str());
+        QmHeapFailAfter(-1);
+        if (loaded) {
+            EXPECT_EQ(DescribeWorkspace(), complete) << n;
+            sawSuccess = true;
+        } else {
+            sawFailure = true;
+        }
+    }
+    EXPECT_TRUE(sawFailure);
+    EXPECT_TRUE(sawSuccess);
+}
+
 TEST_F(WorkspaceFileTest, WithoutAMapPageNothingIsSavedOrLoaded)
 {
     const std::string target = temp.WriteFile("level.qmws", "old");
