@@ -27,8 +27,9 @@ bool ReadVersion(CByteReader& in)
     if (opcode != PictOpcode::kVersion) throw Corrupt(kFormat, "the picture does not begin with its version.");
     const uint8_t version = in.u8();
     if (version == 1) return false;
-    if (version == 2 && in.u8() == 0xFF) return true;
-    throw Unsupported(kFormat, "picture version " + std::to_string(version) + " is not read.");
+    if (version != 2) throw Unsupported(kFormat, "picture version " + std::to_string(version) + " is not read.");
+    if (in.u8() != 0xFF) throw Corrupt(kFormat, "the version 2 opcode lacks its FF.");
+    return true;
 }
 
 // The header opcode of a version 2 picture. The extended form gives the picture's rectangle at

@@ -236,7 +236,6 @@ def drawing_ops_v2(w, h):
         op2(0x002C, struct.pack('>Hh', 9, 21) + b'\x06Monaco'),  # font name, odd length
         op2(0x0028, struct.pack('>hh', 10, 4) + b'\x05Hello'),  # long text, odd length
         op2(0x0029, b'\x05\x03abc'),                             # horizontal-offset text
-        op2(0x002B, b'\x02\x03\x01x'),                           # both offsets, odd
         op2(0x001A, struct.pack('>HHH', 0xFFFF, 0, 0)),          # foreground colour
         op2(0x001F, struct.pack('>HHH', 1, 2, 3)),               # op colour
         op2(0x0007, struct.pack('>hh', 2, 2)),                   # pen size
@@ -256,6 +255,7 @@ def drawing_ops_v2(w, h):
         op2(0x0201, bytes(4)),                                   # reserved, twice its high byte
         op2(0x8011),                                             # reserved, no data
         op2(0x8200, struct.pack('>I', 6) + b'qtdata'),           # QuickTime data, skipped
+        op2(0x002B, b'\x02\x40\x01x'),                           # text with both offsets, last
     ]
 
 

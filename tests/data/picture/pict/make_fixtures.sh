@@ -74,10 +74,10 @@ $craft two_bands "$tmp/net8.ppm" pict_two_bands.pict
 # craft_pict.py says the file holds.
 for f in *.pict; do
   if [ -f "$f.expected.ppm" ]; then
-    $C "$f.expected.ppm" -depth 8 PNG32:"$f.ref.png"
+    $C "$f.expected.ppm" -depth 8 -define png:exclude-chunks=date,time PNG32:"$f.ref.png"
     rm "$f.expected.ppm"
   else
-    $C "$f" -depth 8 PNG32:"$f.ref.png"
+    $C "$f" -depth 8 -define png:exclude-chunks=date,time PNG32:"$f.ref.png"
   fi
 done
 # The drawing opcodes hide nothing: the bitmap after them is ImageMagick's own, whose decoding
@@ -86,4 +86,4 @@ done
 cp pict_rose_indexed8.pict.ref.png pict_drawing_before.pict.ref.png
 # ImageMagick widens a 5-bit component by a shift (31 becomes 248); QuickDraw repeats its top bits
 # in the new low bits (31 becomes 255, so white stays white). The reference is widened the same way.
-$C pict_direct16_runs.pict -depth 8 -fx "(floor(u*255+0.5) + floor(floor(u*255+0.5)/32))/255" PNG32:pict_direct16_runs.pict.ref.png
+$C pict_direct16_runs.pict -depth 8 -fx "(floor(u*255+0.5) + floor(floor(u*255+0.5)/32))/255" -define png:exclude-chunks=date,time PNG32:pict_direct16_runs.pict.ref.png
