@@ -394,6 +394,31 @@ TEST_F(LayerRenderingTest, CellsOutsideAReloadedSmallerPictureDrawNothing)
         for (int32_t x = 16; x < 32; ++x) ASSERT_EQ(background, ReadPixel(*after, unsigned(x), unsigned(y)));
 }
 
+TEST_F(LayerRenderingTest, CellsOfAnyBitsDrawOnlyWhatTheyCanShow)
+{
+    // Cells as a damaged workspace file could hold them: any index, any position, stray bits.
+    CMapLayer layer;
+    ASSERT_TRUE(layer.Resize(40, 30, 0));
+    uint32_t seed = 77;
+    for (int32_t l = 0; l < 30; ++l)
+        for (int32_t c = 0; c < 40; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t word0 = seed;
+            seed = seed * 1664525u + 1013904223u;
+            // Every third cell names tile set 0 at a small position, so that some blocks do show.
+            layer.GetLine(l)[c] = c % 3 ? CMapCell{word0, seed} : CMapCell{(word0 & 0x00E00003u), seed & 0xE00F};
+        }
+    layer.MarkAllDirty();
+    auto whole = WholeLayerBuffer(layer);
+    for (float zoom : {1.0f, 0.25f, 2.0f}) {
+        auto drawn = PatternTarget(200, 150);
+        auto expected = PatternTarget(200, 150);
+        layer.Draw(drawn.get(), 0, 0, 0, 0, zoom);
+        expected->copy(whole.get(), 0, 0, 320 * zoom, 240 * zoom, 0, 0, 320, 240);
+        EXPECT_EQ(ReadPixels(*expected), ReadPixels(*drawn)) << zoom;
+    }
+}
+
 TEST_F(LayerRenderingTest, NothingIsDrawnForANullTargetOrAZoomThatIsNotPositive)
 {
     CMapLayer layer;
