@@ -249,18 +249,18 @@ void CPictRaster::rowToColours(const uint8_t* row, RgbQuad* colours) const
     }
 }
 
-void CPictRaster::draw(CPictureBitmap& out, int32_t originLeft, int32_t originTop) const
+uint64_t CPictRaster::draw(CPictureBitmap& out, int32_t originLeft, int32_t originTop) const
 {
     const int64_t sourceWidth = m_source.width(), sourceHeight = m_source.height();
     const int64_t destinationWidth = m_destination.width(), destinationHeight = m_destination.height();
-    if (sourceWidth == 0 || sourceHeight == 0 || destinationWidth == 0 || destinationHeight == 0) return;
+    if (sourceWidth == 0 || sourceHeight == 0 || destinationWidth == 0 || destinationHeight == 0) return 0;
 
     // The destination pixels that fall inside `out`, in picture coordinates.
     const int64_t left = std::max<int64_t>(m_destination.left, originLeft);
     const int64_t right = std::min<int64_t>(m_destination.right, int64_t(originLeft) + out.width);
     const int64_t top = std::max<int64_t>(m_destination.top, originTop);
     const int64_t bottom = std::min<int64_t>(m_destination.bottom, int64_t(originTop) + out.height);
-    if (left >= right || top >= bottom) return;
+    if (left >= right || top >= bottom) return 0;
 
     // For each destination column, the column of the raster's rows that lands there, or -1.
     std::vector<int32_t> columns(size_t(right - left));
@@ -292,4 +292,5 @@ void CPictRaster::draw(CPictureBitmap& out, int32_t originLeft, int32_t originTo
             else reinterpret_cast<RgbQuad*>(target)[i] = colourLine[size_t(columns[i])];
         }
     }
+    return uint64_t(right - left) * uint64_t(bottom - top);
 }

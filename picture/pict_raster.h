@@ -41,8 +41,9 @@ public:
     // Draws the pixels of the source rectangle into the destination rectangle, scaled to the
     // nearest pixel when the two differ in size. `out` shows the picture from the point
     // (originLeft, originTop) on; whatever falls outside it is left out. An 8-bit `out` receives
-    // indices (the raster must be indexed), a 32-bit one colours.
-    void draw(CPictureBitmap& out, int32_t originLeft, int32_t originTop) const;
+    // indices (the raster must be indexed), a 32-bit one colours. Returns the number of pixels of
+    // `out` the destination rectangle covers.
+    uint64_t draw(CPictureBitmap& out, int32_t originLeft, int32_t originTop) const;
 
 private:
     // How one row of pixels is laid out once unpacked.

@@ -174,6 +174,13 @@ std::string Square(R source, R destination)
     return Indexed(0x98, 2, {0, 0, 2, 2}, kColours, source, destination, std::string{0, 1, 2, 3});
 }
 
+std::string Repeated(const std::string& record, int times)
+{
+    std::string all;
+    for (int k = 0; k < times; ++k) all += record;
+    return all;
+}
+
 void Decode(const std::string& bytes, CPictureBitmap& bitmap)
 {
     ReadPict(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bitmap);
@@ -224,6 +231,7 @@ TEST(PictReader, PlacesEachBitmapInThePictureFrame)
          8, {"AB", "CD", "DC", "BA"}},
         {"two bands with different colour tables", PictV2({0, 0, 4, 2}, Square(square, square) + otherColours), 32, {"AB", "CD", "aa", "dd"}},
         {"indexed and direct bitmaps", PictV2(square, Square(square, square) + yellowMagenta), 32, {"Ay", "Cm"}},
+        {"sixteen bitmaps over one another", PictV2(square, Repeated(Square(square, square), 16)), 8, {"AB", "CD"}},
         {"later bitmaps cover earlier ones", PictV2(square, Square(square, square) + Square({0, 1, 2, 2}, {0, 0, 2, 1})), 8, {"BB", "DD"}},
     };
     for (const PlacementCase& c : cases) {
@@ -371,6 +379,7 @@ TEST(PictReader, RefusesBadPicturesWithAClearError)
         {"QuickTime data past the end", PictV2(square, Op(0x8200, Be32(0xFFFFFFF0))), CTextException::kEndOfFile},
         {"clip region shorter than its header", PictV2(square, Op(0x0001, Be16(2)) + squareRecord), CTextException::kCorruptData},
         {"pattern of unknown type", PictV2(square, Op(0x0012, Be16(7) + std::string(8, 0)) + squareRecord), CTextException::kCorruptData},
+        {"seventeen bitmaps over one another", PictV2(square, Repeated(squareRecord, 17)), CTextException::kCorruptData},
         {"packed rows longer than the file", withRecord(Indexed(0x98, 8, {0, 0, 2, 8}, kColours, square, square, std::string{char(200), 0})), CTextException::kEndOfFile},
     };
     for (const HostileCase& c : cases) {
