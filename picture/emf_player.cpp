@@ -36,6 +36,7 @@ enum Record : uint32_t {
 };
 
 constexpr uint32_t kStockObject = 0x80000000;
+constexpr uint32_t kMaxRegionRects = 4096;
 
 QRgb ColorRef(uint32_t c) { return qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
 int32_t S32(CByteReader& in) { return int32_t(in.le32()); }
@@ -440,7 +441,8 @@ void CEmfPlayer::playRegion(uint32_t type, CByteReader& in, CMetafileCanvas& can
         const uint32_t count = region.le32();
         region.skip(20);
         if (uint64_t(count) * 16 > region.remaining()) throw Corrupt(kFormat, "a region has more rectangles than bytes.");
-        for (uint32_t k = 0; k < count; ++k) rects.push_back(Box(region));
+        // Clipping to a region of more rectangles than this would cost more than it shows.
+        for (uint32_t k = 0; k < count && k < kMaxRegionRects; ++k) rects.push_back(Box(region));
     }
     if (type == kExtSelectClipRgn) {
         canvas.selectClipRegion(rects, mode);

@@ -66,4 +66,5 @@ public:
 
 private:
     std::vector<std::variant<std::monostate, MetafileObject>> m_slots;
+    size_t m_firstFree = 0; // no free slot lies below it, so adding does not rescan the whole table
 };
