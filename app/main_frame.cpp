@@ -83,6 +83,11 @@ CMainFrame::CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileL
     setCentralWidget(m_view);
     setAcceptDrops(true);
 
+    CreateToolBar();
+    CreateStatusBar();
+    CreateAccelerators();
+    LoadMenu(kMenuPlainPages);
+
     // The document template joins the document with the view's Maps page and the history.
     m_doc.SetMapPage(m_view->MapPage());
     GetWorkspaceHistory().SetModifiedFlag(m_doc.ModifiedFlag());
@@ -91,11 +96,6 @@ CMainFrame::CMainFrame(CQuillmereDoc& doc, sdm_cDisplayDx* display, CRecentFileL
         if (change == CQuillmereDoc::Change::Contents && m_tabView) m_tabView->update();
         UpdateIdleState();
     });
-
-    CreateToolBar();
-    CreateStatusBar();
-    CreateAccelerators();
-    LoadMenu(kMenuPlainPages);
     connect(m_view, &CQuillmereView::selectionChanged, this, [this] { OnTabSelectionChanged(); });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::UpdateIdleState);
@@ -432,8 +432,10 @@ void CMainFrame::OnDocumentPathChanged()
 
 void CMainFrame::UpdateIdleState()
 {
-    const QString title = QString::fromStdString(m_doc.GetTitle()) + QStringLiteral("[*] - ") +
-                          QString::fromLatin1(kAppTitle);
+    // "[*]" marks where Qt shows the modified star; one in a file name must stay text.
+    QString name = QString::fromStdString(m_doc.GetTitle());
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    const QString title = name + QStringLiteral("[*] - ") + QString::fromLatin1(kAppTitle);
     if (windowTitle() != title) setWindowTitle(title);
     if (isWindowModified() != m_doc.IsModified()) setWindowModified(m_doc.IsModified());
     for (QAction* action : m_toolbar->actions()) {

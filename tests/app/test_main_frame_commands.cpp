@@ -14,7 +14,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -62,6 +64,37 @@ TEST_F(FrameCommandTest, ResetAskedFirstAndOnlyYesEmptiesTheWorkspace)
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(saveQuestions.empty()); // a confirmed reset does not ask to save
     EXPECT_EQ(frame->windowTitle(), "Untitled[*] - 2D Quillmere");
+}
+
+TEST_F(FrameCommandTest, TheCaptionShowsTheWorkspaceAndWhetherItChanged)
+{
+    struct Row
+    {
+        const char* path;
+        bool modified;
+        const char* title;
+    };
+    const Row rows[] = {
+        {nullptr, false, "Untitled[*] - 2D Quillmere"},
+        {"/w/level1.qmws", false, "level1[*] - 2D Quillmere"},
+        {"/w/level1.qmws", true, "level1[*] - 2D Quillmere"},
+        {"/w/odd[*]name.qmws", true, "odd[*][*]name[*] - 2D Quillmere"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        doc.SetWorkspacePath(row.path);
+        doc.SetModifiedFlag(row.modified);
+        EXPECT_EQ(frame->windowTitle(), row.title);
+        EXPECT_EQ(frame->isWindowModified(), row.modified);
+    }
+    // An edit marks the document through the history; the caption follows when the program is idle.
+    doc.SetModifiedFlag(false);
+    ASSERT_NE(page->CreateNewLayer("Ground", LayerSize{1, 1}), nullptr);
+    EXPECT_FALSE(frame->isWindowModified());
+    QEventLoop idle; // waits for the timer, so the program is idle meanwhile
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_TRUE(frame->isWindowModified());
 }
 
 TEST_F(FrameCommandTest, ExportSaysPluginsAreNotAvailableYet)

@@ -317,7 +317,8 @@ TEST_F(FrameMenuTest, KeysReachTheMapsPageOnlyWhileItIsCurrent)
 
 TEST_F(FrameMenuTest, RecentFilesFillTheFileMenu)
 {
-    const ItemView* none = FindItem(MenuItems(*frame), kCmdRecentFile1);
+    const std::vector<ItemView> empty = MenuItems(*frame);
+    const ItemView* none = FindItem(empty, kCmdRecentFile1);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text, "Recent File");
     EXPECT_FALSE(none->enabled);

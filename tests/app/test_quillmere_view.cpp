@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -130,8 +131,10 @@ TEST(ViewLayoutTest, PagesCoverTheViewBelowA25PixelStrip)
     GetWorkspaceHistory().Reset();
 }
 
-TEST_F(ViewTest, CreateNewElementOnThePlainPagesOnlyShowsItsNotice)
+TEST_F(ViewTest, CtrlNOnThePlainPagesOnlyShowsItsNotice)
 {
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     struct Row
     {
         int pageId;
@@ -147,7 +150,7 @@ TEST_F(ViewTest, CreateNewElementOnThePlainPagesOnlyShowsItsNotice)
         SelectPage(row.pageId);
         RecordCommand();
         messages.Clear();
-        View().CreateNewElement();
+        QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Last().text, row.notice);
         EXPECT_EQ(messages.Last().caption, "Quillmere");
