@@ -7,7 +7,12 @@
 #include "app/new_layer_dialog.h"
 #include "app/new_map_dialog.h"
 #include "foundation/message_service.h"
+#include "foundation/string_buf.h"
 #include "foundation/string_table.h"
+#include "mapeditor/map_layer.h"
+#include "mapeditor/map_selection.h"
+#include "mapeditor/tile_map.h"
+#include "mapeditor/tile_set.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,7 +59,8 @@ QWidget* MakeSplitterPane(QWidget* parent)
 QWidget* MakePlaceholderPane(QWidget* parent, const char* windowName, bool border)
 {
     auto* label = new QLabel(QString::fromLatin1(windowName), parent);
-    label->setAlignment(Qt::AlignCenter);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(2);
     label->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
     return label;
 }
@@ -74,6 +80,7 @@ CMainViewMap::CMainViewMap(QWidget* parent)
         QCoreApplication::exit(1);
         return;
     }
+    RefreshPlaceholders();
     Relayout();
 }
 
@@ -342,4 +349,75 @@ void CMainViewMap::Invalidate(bool erase)
 {
     CMapPageLogic::Invalidate(erase);
     update();
+}
+
+bool CMainViewMap::AddTreeItem(MapTree tree, const char* text)
+{
+    const bool added = CMapPageLogic::AddTreeItem(tree, text);
+    RefreshPlaceholders();
+    return added;
+}
+
+bool CMainViewMap::RemoveTreeItem(MapTree tree, const char* text)
+{
+    const bool removed = CMapPageLogic::RemoveTreeItem(tree, text);
+    RefreshPlaceholders();
+    return removed;
+}
+
+bool CMainViewMap::RenameTreeItem(MapTree tree, const char* oldText, const char* newText)
+{
+    const bool renamed = CMapPageLogic::RenameTreeItem(tree, oldText, newText);
+    RefreshPlaceholders();
+    return renamed;
+}
+
+void CMainViewMap::ResetTrees()
+{
+    CMapPageLogic::ResetTrees();
+    RefreshPlaceholders();
+}
+
+void CMainViewMap::ResetMapEditor()
+{
+    CMapPageLogic::ResetMapEditor();
+    RefreshPlaceholders();
+}
+
+void CMainViewMap::SelectTileSet(int index)
+{
+    CMapPageLogic::SelectTileSet(index);
+    RefreshPlaceholders();
+}
+
+void CMainViewMap::SelectLayer(int index)
+{
+    CMapPageLogic::SelectLayer(index);
+    RefreshPlaceholders();
+}
+
+void CMainViewMap::SelectMap(int index)
+{
+    CMapPageLogic::SelectMap(index);
+    RefreshPlaceholders();
+}
+
+void CMainViewMap::RefreshPlaceholders()
+{
+    auto show = [this](Pane pane, const QString& text) {
+        if (auto* label = qobject_cast<QLabel*>(GetPane(pane))) label->setText(text);
+    };
+    auto list = [this](const char* root, MapTree tree) {
+        QString text = QString::fromLatin1(root);
+        for (const std::string& item : TreeItems(tree)) text += QStringLiteral("\n    ") + QString::fromLatin1(item.c_str());
+        return text;
+    };
+    show(kCurrentMapTreeView, g_currentMap ? QStringLiteral("Current Map : ") + QString::fromLatin1(g_currentMap->GetName())
+                                           : QStringLiteral("Current Map : None"));
+    show(kAvailableLayersView, list("Available layers", MapTree::AvailableLayers));
+    show(kAvailableMapsView, list("Available maps", MapTree::AvailableMaps));
+    show(kAvailableTilesTreeView, list("Available tiles", MapTree::AvailableTiles));
+    const CStringBuf tileSetName = g_currentTileSet ? g_currentTileSet->GetName() : CStringBuf();
+    show(kCurrentTilesView, tileSetName.Text() ? QString::fromLatin1(tileSetName.Text()) : QStringLiteral("Current Tiles"));
+    show(kLayersView, g_activeLayer ? QString::fromLatin1(g_activeLayer->GetName()) : QStringLiteral("Map and Layers view"));
 }

@@ -86,8 +86,18 @@ protected:
     void PostNotice(int32_t message, int32_t wParam, int32_t lParam) override;
     void SendNotice(int32_t message, int32_t wParam, const CStringBuf names[2]) override;
 
+    // Until the real trees exist, their placeholders list the items as plain text.
+    bool AddTreeItem(MapTree tree, const char* text) override;
+    bool RemoveTreeItem(MapTree tree, const char* text) override;
+    bool RenameTreeItem(MapTree tree, const char* oldText, const char* newText) override;
+    void ResetTrees() override;
+
 public:
     void Invalidate(bool erase) override;
+    void ResetMapEditor() override;
+    void SelectTileSet(int index) override;
+    void SelectLayer(int index) override;
+    void SelectMap(int index) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +115,8 @@ private:
     };
 
     void CreatePanes();
+    // Shows what the trees hold and what is selected in the placeholder panes.
+    void RefreshPlaceholders();
     void Place(Pane pane, float x, float y, float w, float h);
     // Every widget below the page that is not a window of its own, depth-first in child order.
     QList<QWidget*> Descendants() const;

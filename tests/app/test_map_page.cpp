@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -524,6 +525,28 @@ TEST_F(MapPageWidgetTest, MenuStatesFollowTheEditor)
     ASSERT_TRUE(page->UpdateCommand(kCmdTileSize64, &enabled, &checked));
     EXPECT_TRUE(checked);
     EXPECT_FALSE(page->UpdateCommand(57643, &enabled, &checked));
+}
+
+TEST_F(MapPageWidgetTest, UntilTheTreesExistTheirPanesListWhatTheyHold)
+{
+    auto text = [this](CMainViewMap::Pane pane) { return static_cast<QLabel*>(page->GetPane(pane))->text(); };
+    ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Ground"), LayerSize{2, 2}));
+    ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Sky"), LayerSize{2, 2}));
+    ASSERT_NE(nullptr, page->CreateNewMap(std::string("World")));
+    EXPECT_EQ("Available layers\n    Ground\n    Sky", text(CMainViewMap::kAvailableLayersView));
+    EXPECT_EQ("Available maps\n    World", text(CMainViewMap::kAvailableMapsView));
+    EXPECT_EQ("Current Map : World", text(CMainViewMap::kCurrentMapTreeView));
+    EXPECT_EQ("Sky", text(CMainViewMap::kLayersView));
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo()); // the layer Sky goes again
+    EXPECT_EQ("Available layers\n    Ground", text(CMainViewMap::kAvailableLayersView));
+
+    page->ResetMapEditor();
+    EXPECT_EQ("Available layers", text(CMainViewMap::kAvailableLayersView));
+    EXPECT_EQ("Available maps", text(CMainViewMap::kAvailableMapsView));
+    EXPECT_EQ("Available tiles", text(CMainViewMap::kAvailableTilesTreeView));
+    EXPECT_EQ("Current Map : None", text(CMainViewMap::kCurrentMapTreeView));
+    EXPECT_EQ("Current Tiles", text(CMainViewMap::kCurrentTilesView));
+    EXPECT_EQ("Map and Layers view", text(CMainViewMap::kLayersView));
 }
 
 } // namespace
