@@ -59,6 +59,7 @@ QWidget* MakeSplitterPane(QWidget* parent)
 QWidget* MakePlaceholderPane(QWidget* parent, const char* windowName, bool border)
 {
     auto* label = new QLabel(QString::fromLatin1(windowName), parent);
+    label->setAutoFillBackground(true); // the page itself never paints behind its panes
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setMargin(2);
     label->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
