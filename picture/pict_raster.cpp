@@ -253,6 +253,7 @@ uint64_t CPictRaster::draw(CPictureBitmap& out, int32_t originLeft, int32_t orig
 {
     const int64_t sourceWidth = m_source.width(), sourceHeight = m_source.height();
     const int64_t destinationWidth = m_destination.width(), destinationHeight = m_destination.height();
+    if (m_bounds.width() == 0 || m_bounds.height() == 0) return 0; // no pixels to draw
     if (sourceWidth == 0 || sourceHeight == 0 || destinationWidth == 0 || destinationHeight == 0) return 0;
 
     // The destination pixels that fall inside `out`, in picture coordinates.

@@ -232,6 +232,7 @@ TEST(PictReader, PlacesEachBitmapInThePictureFrame)
         {"two bands with different colour tables", PictV2({0, 0, 4, 2}, Square(square, square) + otherColours), 32, {"AB", "CD", "aa", "dd"}},
         {"indexed and direct bitmaps", PictV2(square, Square(square, square) + yellowMagenta), 32, {"Ay", "Cm"}},
         {"sixteen bitmaps over one another", PictV2(square, Repeated(Square(square, square), 16)), 8, {"AB", "CD"}},
+        {"a bitmap without columns draws nothing", PictV2(square, Square(square, square) + Indexed(0x98, 0, {0, 0, 2, 0}, kColours, square, square, "")), 8, {"AB", "CD"}},
         {"later bitmaps cover earlier ones", PictV2(square, Square(square, square) + Square({0, 1, 2, 2}, {0, 0, 2, 1})), 8, {"BB", "DD"}},
     };
     for (const PlacementCase& c : cases) {
