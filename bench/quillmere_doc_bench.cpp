@@ -54,12 +54,11 @@ void BM_MemcpyReference(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0)) << 20;
     const std::vector<char> source = Bytes(count);
+    std::vector<char> target(count); // touched once here, so the loop copies and does not fault pages in
     for (auto _ : state) {
-        auto* target = static_cast<char*>(std::malloc(count));
-        std::memcpy(target, source.data(), count);
-        benchmark::DoNotOptimize(target);
+        std::memcpy(target.data(), source.data(), count);
+        benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
-        std::free(target);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count));
 }
