@@ -145,5 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     GetWorkspaceHistory().Reset();
     h.page.ResetMapEditor();
+    // The headless page keeps every notice it was given; one run must not carry them to the next.
+    h.page.ClearRecordedNotices();
     return 0;
 }
