@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace PictureReading;
 using RgbQuad = CPictureBitmap::RgbQuad;
@@ -25,19 +26,6 @@ uint8_t Sample16(uint16_t value) { return uint8_t(value >> 8); }
 bool IsPixelSize(int bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 32; }
 
 } // namespace
-
-CPictRect CPictRect::Read(CByteReader& in)
-{
-    CPictRect r;
-    r.top = int16_t(in.be16());
-    r.left = int16_t(in.be16());
-    r.bottom = int16_t(in.be16());
-    r.right = int16_t(in.be16());
-    if (r.bottom < r.top || r.right < r.left)
-        throw Corrupt(kFormat, "a rectangle (" + std::to_string(r.top) + ", " + std::to_string(r.left) + ", " +
-                                   std::to_string(r.bottom) + ", " + std::to_string(r.right) + ") is upside down.");
-    return r;
-}
 
 bool CPictRaster::IsRasterOpcode(uint16_t opcode)
 {
