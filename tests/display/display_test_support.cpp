@@ -49,7 +49,7 @@ std::vector<std::uint8_t> EncodeRunLength(const std::vector<std::uint8_t>& bytes
     return out;
 }
 
-std::string BuildPcx(const PcxSpec& s)
+std::string BuildPcx(const PcxRecipe& s)
 {
     std::vector<std::uint8_t> h(128, 0);
     auto word = [&](int at, int v) {

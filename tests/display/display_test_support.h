@@ -42,7 +42,7 @@ std::vector<std::uint32_t> RawPixels(const sdm_cPixelsDx& pixels);
 void NumberPixels(sdm_cPixelsDx& pixels);
 
 // A PCX file built in memory, for cases no painting program writes.
-struct PcxSpec
+struct PcxRecipe
 {
     std::uint8_t manufacturer = 10;
     std::int8_t version = 5;
@@ -57,5 +57,5 @@ struct PcxSpec
     std::uint8_t paletteMarker = 12;
     std::vector<std::uint8_t> palette;    // 768 bytes; empty: grey ramp
 };
-std::string BuildPcx(const PcxSpec& spec);
+std::string BuildPcx(const PcxRecipe& recipe);
 std::vector<std::uint8_t> EncodeRunLength(const std::vector<std::uint8_t>& bytes);

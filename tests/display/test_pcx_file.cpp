@@ -14,9 +14,9 @@ int Decode(const std::string& file, sdm_cPcxFile* pcx = nullptr)
     return p.decode(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
 }
 
-PcxSpec Small(int width, int height, std::vector<std::uint8_t> lines)
+PcxRecipe Small(int width, int height, std::vector<std::uint8_t> lines)
 {
-    PcxSpec s;
+    PcxRecipe s;
     s.xmax = static_cast<std::int16_t>(width - 1);
     s.ymax = static_cast<std::int16_t>(height - 1);
     s.lines = std::move(lines);
@@ -31,30 +31,30 @@ TEST(PcxFile, ResultCodesFollowTheChecksInOrder)
         std::string file;
         int expected;
     };
-    PcxSpec good = Small(2, 2, {1, 2, 3, 4});
+    PcxRecipe good = Small(2, 2, {1, 2, 3, 4});
     auto with = [&](auto change) {
-        PcxSpec s = good;
+        PcxRecipe s = good;
         change(s);
         return BuildPcx(s);
     };
-    std::string runPastEnd = with([](PcxSpec& s) { s.rawData = {1, 2, 3, 0xC5}; });
+    std::string runPastEnd = with([](PcxRecipe& s) { s.rawData = {1, 2, 3, 0xC5}; });
     const Case cases[] = {
         {"valid", BuildPcx(good), 0},
         {"empty file", "", sdm_cPcxFile::kBadHeader},
         {"header cut at 127 bytes", BuildPcx(good).substr(0, 127), sdm_cPcxFile::kBadHeader},
-        {"manufacturer 9", with([](PcxSpec& s) { s.manufacturer = 9; }), sdm_cPcxFile::kBadHeader},
-        {"version 3", with([](PcxSpec& s) { s.version = 3; }), sdm_cPcxFile::kUnsupported},
-        {"version 4", with([](PcxSpec& s) { s.version = 4; }), sdm_cPcxFile::kUnsupported},
-        {"version byte 0xFF is -1", with([](PcxSpec& s) { s.version = -1; }), sdm_cPcxFile::kUnsupported},
-        {"4 bits per plane", with([](PcxSpec& s) { s.bitsPerPixel = 4; }), sdm_cPcxFile::kUnsupported},
-        {"bits byte 0x88 is negative", with([](PcxSpec& s) { s.bitsPerPixel = -120; }), sdm_cPcxFile::kUnsupported},
-        {"palette marker 11", with([](PcxSpec& s) { s.paletteMarker = 11; }), sdm_cPcxFile::kNoPalette},
-        {"no palette block", with([](PcxSpec& s) { s.paletteBlock = false; }), sdm_cPcxFile::kNoPalette},
+        {"manufacturer 9", with([](PcxRecipe& s) { s.manufacturer = 9; }), sdm_cPcxFile::kBadHeader},
+        {"version 3", with([](PcxRecipe& s) { s.version = 3; }), sdm_cPcxFile::kUnsupported},
+        {"version 4", with([](PcxRecipe& s) { s.version = 4; }), sdm_cPcxFile::kUnsupported},
+        {"version byte 0xFF is -1", with([](PcxRecipe& s) { s.version = -1; }), sdm_cPcxFile::kUnsupported},
+        {"4 bits per plane", with([](PcxRecipe& s) { s.bitsPerPixel = 4; }), sdm_cPcxFile::kUnsupported},
+        {"bits byte 0x88 is negative", with([](PcxRecipe& s) { s.bitsPerPixel = -120; }), sdm_cPcxFile::kUnsupported},
+        {"palette marker 11", with([](PcxRecipe& s) { s.paletteMarker = 11; }), sdm_cPcxFile::kNoPalette},
+        {"no palette block", with([](PcxRecipe& s) { s.paletteBlock = false; }), sdm_cPcxFile::kNoPalette},
         {"run value past the end", runPastEnd, sdm_cPcxFile::kBadRunLength},
-        {"xmax below xmin", with([](PcxSpec& s) { s.xmin = 5; s.xmax = 1; }), sdm_cPcxFile::kBadSize},
-        {"zero bytes per line", with([](PcxSpec& s) { s.planes = 0; }), sdm_cPcxFile::kBadSize},
+        {"xmax below xmin", with([](PcxRecipe& s) { s.xmin = 5; s.xmax = 1; }), sdm_cPcxFile::kBadSize},
+        {"zero bytes per line", with([](PcxRecipe& s) { s.planes = 0; }), sdm_cPcxFile::kBadSize},
         {"lying size of gigabytes",
-         with([](PcxSpec& s) { s.xmin = -32768; s.xmax = 32767; s.ymin = -32768; s.ymax = 32767; s.bytesPerLine = 65535; }),
+         with([](PcxRecipe& s) { s.xmin = -32768; s.xmax = 32767; s.ymin = -32768; s.ymax = 32767; s.bytesPerLine = 65535; }),
          sdm_cPcxFile::kBadSize},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.file), c.expected) << c.what;
@@ -91,7 +91,7 @@ TEST(PcxFile, RunLengthDecodingRules)
         {"bytes never reached are zero", 3, 2, {1, 2}, {1, 2, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        PcxSpec s = Small(c.width, c.height, {});
+        PcxRecipe s = Small(c.width, c.height, {});
         s.rawData = c.data;
         sdm_cPcxFile pcx;
         ASSERT_EQ(Decode(BuildPcx(s), &pcx), 0) << c.what;
@@ -111,7 +111,7 @@ TEST(PcxFile, UnencodedDataIsCutOrPaddedToTheLines)
         {{0xC5, 2}, {0xC5, 2, 0, 0}},
     };
     for (const Case& c : cases) {
-        PcxSpec s = Small(2, 2, {});
+        PcxRecipe s = Small(2, 2, {});
         s.encoding = 0;
         s.rawData = c.data;
         sdm_cPcxFile pcx;
@@ -122,7 +122,7 @@ TEST(PcxFile, UnencodedDataIsCutOrPaddedToTheLines)
 
 TEST(PcxFile, PaletteComesFromTheLast768Bytes)
 {
-    PcxSpec s = Small(1, 1, {0});
+    PcxRecipe s = Small(1, 1, {0});
     s.palette.assign(768, 0);
     s.palette[0] = 10;
     s.palette[1] = 20;

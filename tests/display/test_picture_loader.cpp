@@ -43,7 +43,7 @@ void LoadBytes(Loaded& l, const std::string& bytes, bool sort = false, bool merg
 // An 8-bit picture with these pixels (one row per string of indices) and palette entries.
 std::string Picture(const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<std::uint32_t>& colours)
 {
-    PcxSpec s;
+    PcxRecipe s;
     s.xmax = static_cast<std::int16_t>(rows[0].size() - 1);
     s.ymax = static_cast<std::int16_t>(rows.size() - 1);
     for (const auto& r : rows) s.lines.insert(s.lines.end(), r.begin(), r.end());
@@ -63,7 +63,7 @@ TEST(PictureLoader, ErrorTextsInTheOrderTheyAreTested)
 {
     CTestTempDir dir;
     const std::string pcx = ReadWholeFile(TestDataPath("display/odd7x5_imagemagick.pcx"));
-    PcxSpec version3;
+    PcxRecipe version3;
     version3.version = 3;
     version3.lines = {1};
     struct Case
@@ -168,7 +168,7 @@ TEST(PictureLoader, PaddedScanLinesLoseTheirPadBytes)
         std::uint16_t bytesPerLine;
     };
     for (Case c : {Case{5, 6}, Case{7, 8}, Case{3, 10}}) {
-        PcxSpec s;
+        PcxRecipe s;
         s.xmax = static_cast<std::int16_t>(c.width - 1);
         s.ymax = 2;
         s.bytesPerLine = c.bytesPerLine;
@@ -190,7 +190,7 @@ TEST(PictureLoader, PaddedScanLinesLoseTheirPadBytes)
 
 TEST(PictureLoader, ScanLinesShorterThanTheWidthLeaveTheRestBlack)
 {
-    PcxSpec s;
+    PcxRecipe s;
     s.xmax = 5; // 6 wide
     s.ymax = 1;
     s.bytesPerLine = 2; // but only 2 bytes per line in the data
@@ -204,7 +204,7 @@ TEST(PictureLoader, ScanLinesShorterThanTheWidthLeaveTheRestBlack)
 TEST(PictureLoader, RowsClaimedFarWiderThanTheScanLinesAreRefused)
 {
     // 65536 x 65536 pixels claimed over scan lines of one byte: 64 KiB of data, 4 GiB of rows.
-    PcxSpec s;
+    PcxRecipe s;
     s.xmin = -32768;
     s.xmax = 32767;
     s.ymin = -32768;
@@ -308,7 +308,7 @@ TEST(PictureLoader, MergeRunsBeforeSort)
 
 TEST(PictureLoader, ThirtyTwoBitPicturesHaveNoPalette)
 {
-    PcxSpec s;
+    PcxRecipe s;
     s.bitsPerPixel = 32;
     s.xmax = 1;
     s.ymax = 0;

@@ -46,7 +46,7 @@ TEST(QmToolPcx, WritesThePictureAsPngAndDescribesIt)
 TEST(QmToolPcx, KeyColourReplacesEntryZeroInTheOutput)
 {
     CTestTempDir dir;
-    PcxSpec s;
+    PcxRecipe s;
     s.xmax = 1;
     s.lines = {0, 1};
     const std::string input = dir.WriteFile("two.pcx", BuildPcx(s));

@@ -118,7 +118,7 @@ TEST_F(Win32PixelsTest, FailuresLeaveBufferAndKeptPictureUnchanged)
 TEST_F(Win32PixelsTest, WithoutFittingTheBufferKeepsItsSize)
 {
     // A 100x40 picture into a 64x64 buffer: the top-left 64x40 pixels, black below.
-    PcxSpec s;
+    PcxRecipe s;
     s.xmax = 99;
     s.ymax = 39;
     for (int y = 0; y < 40; ++y)
@@ -140,7 +140,7 @@ TEST_F(Win32PixelsTest, WithoutFittingTheBufferKeepsItsSize)
 
 TEST_F(Win32PixelsTest, ThirtyTwoBitPicturesConvertThroughMakePixel)
 {
-    PcxSpec s;
+    PcxRecipe s;
     s.bitsPerPixel = 32;
     s.xmax = 1;
     s.bytesPerLine = 8;
