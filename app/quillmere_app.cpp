@@ -13,7 +13,9 @@
 #include "foundation/message_service.h"
 #include "workspace/quillmere_doc.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QSettings>
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv, CProcessObjects& objects)
@@ -55,7 +57,10 @@ bool CQuillmereApp::InitInstance()
         [this](const std::string& question) { return AskSaveChangesWithBox(m_frame.get(), question); });
     m_doc->OnNewDocument();
 
-    // Maximised; the first activation binds the display and shows the Maps page.
+    // Maximised; the first activation binds the display and shows the Maps page. The normal size is
+    // the screen's work area too, so that where no window manager honours the maximised state the
+    // window still opens usable instead of at a widget's tiny default size.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
     m_frame->repaint();
 
