@@ -14,8 +14,6 @@ class CCanvasSizeDialog : public CMapDialogBase
 
 public:
     static constexpr int32_t kTemplateId = 184;
-    static constexpr int32_t kIdXBlocks = 1051;
-    static constexpr int32_t kIdYBlocks = 1052;
     // Anchor buttons in anchor order: top row, middle row, bottom row.
     static constexpr std::array<int32_t, 9> kAnchorIds = {1064, 1065, 1066, 1073, 1074, 1075, 1076, 1077, 1078};
 
@@ -33,7 +31,6 @@ private:
     int32_t m_xBlocks;
     int32_t m_yBlocks;
     int32_t m_anchor = 0;
-    QLineEdit* m_xEdit;
-    QLineEdit* m_yEdit;
+    BlockEdits m_edits;
     std::array<QPushButton*, 9> m_anchorButtons{};
 };

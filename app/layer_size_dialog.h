@@ -9,8 +9,6 @@ class CLayerSizeDialog : public CMapDialogBase
 
 public:
     static constexpr int32_t kTemplateId = 164;
-    static constexpr int32_t kIdXBlocks = 1051;
-    static constexpr int32_t kIdYBlocks = 1052;
 
     explicit CLayerSizeDialog(QWidget* parent = nullptr, int32_t xBlocks = 32, int32_t yBlocks = 32);
 
@@ -24,6 +22,5 @@ public slots:
 private:
     int32_t m_xBlocks;
     int32_t m_yBlocks;
-    QLineEdit* m_xEdit;
-    QLineEdit* m_yEdit;
+    BlockEdits m_edits;
 };

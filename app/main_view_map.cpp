@@ -3,13 +3,13 @@
 #include "app/canvas_size_dialog.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/layer_size_dialog.h"
+#include "app/layers_view_placeholder.h"
 #include "app/map_notice_event.h"
 #include "app/new_layer_dialog.h"
 #include "app/new_map_dialog.h"
 #include "foundation/message_service.h"
 #include "foundation/string_buf.h"
 #include "foundation/string_table.h"
-#include "mapeditor/map_layer.h"
 #include "mapeditor/map_selection.h"
 #include "mapeditor/tile_map.h"
 #include "mapeditor/tile_set.h"
@@ -55,7 +55,7 @@ QWidget* MakeSplitterPane(QWidget* parent)
     return bar;
 }
 
-// Until the trees and canvases exist, each of their panes shows its window name.
+// Until the trees and the tiles canvas exist, each of their panes shows its window name.
 QWidget* MakePlaceholderPane(QWidget* parent, const char* windowName, bool border)
 {
     auto* label = new QLabel(QString::fromLatin1(windowName), parent);
@@ -92,7 +92,9 @@ void CMainViewMap::CreatePanes()
     const QFont paneFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     for (int32_t i = 0; i < kPaneCount; ++i) {
         const PaneInfo& info = kPanes[size_t(i)];
-        QWidget* pane = i <= kRightSplitter ? MakeSplitterPane(this) : MakePlaceholderPane(this, info.windowName, info.border);
+        QWidget* pane = i <= kRightSplitter ? MakeSplitterPane(this)
+                        : i == kLayersView  ? new CLayersViewPlaceholder(this)
+                                            : MakePlaceholderPane(this, info.windowName, info.border);
         pane->setObjectName(QString::fromLatin1(info.windowName));
         pane->setProperty(kIdProperty, info.childId);
         pane->setFont(paneFont);
@@ -420,5 +422,6 @@ void CMainViewMap::RefreshPlaceholders()
     show(kAvailableTilesTreeView, list("Available tiles", MapTree::AvailableTiles));
     const CStringBuf tileSetName = g_currentTileSet ? g_currentTileSet->GetName() : CStringBuf();
     show(kCurrentTilesView, tileSetName.Text() ? QString::fromLatin1(tileSetName.Text()) : QStringLiteral("Current Tiles"));
-    show(kLayersView, g_activeLayer ? QString::fromLatin1(g_activeLayer->GetName()) : QStringLiteral("Map and Layers view"));
+    // The map view follows the selection by itself at every paint; it only needs to be repainted.
+    GetPane(kLayersView)->update();
 }

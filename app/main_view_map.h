@@ -13,8 +13,9 @@ class QDialog;
 // to the two canvases, delivers the page's notices to every window below it and shows the map
 // editor's dialogs. The page's behaviour itself is CMapPageLogic's.
 //
-// The four trees and the two canvases are placeholders with their window names and child ids for
-// now; they receive the notices like the real panes will.
+// The four trees and the current tiles view are placeholders with their window names and child ids
+// for now, and the map view a plain picture of the selected map or layer; they receive the notices
+// like the real panes will.
 class CMainViewMap : public QWidget, public CMapPageLogic
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "foundation/message_service.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -123,4 +125,27 @@ QLineEdit* CMapDialogBase::AddNumberEdit(int32_t id, int x, int y, int width, in
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     Place(edit, id, x, y, width, height);
     return edit;
+}
+
+CMapDialogBase::BlockEdits CMapDialogBase::AddBlockFields(const char* title, int top, int height, int32_t xBlocks,
+                                                          int32_t yBlocks)
+{
+    Place(new QGroupBox(QString::fromLatin1(title), this), 0, 7, top, 187, height);
+    BlockEdits edits;
+    Place(new QLabel(QStringLiteral("Number of X Blocks : "), this), 0, 15, top + 19, 95, 8);
+    edits.x = AddNumberEdit(kIdXBlocks, 115, top + 16, 40, 14, xBlocks);
+    Place(new QLabel(QStringLiteral("Number of Y Blocks : "), this), 0, 15, top + 36, 95, 8);
+    edits.y = AddNumberEdit(kIdYBlocks, 115, top + 33, 40, 14, yBlocks);
+    return edits;
+}
+
+bool CMapDialogBase::ExchangeBlocks(const BlockEdits& edits, int32_t* xBlocks, int32_t* yBlocks)
+{
+    int32_t x = *xBlocks;
+    int32_t y = *yBlocks;
+    if (!ExchangeInteger(edits.x, kMinBlocks, kMaxBlocks, &x)) return false;
+    if (!ExchangeInteger(edits.y, kMinBlocks, kMaxBlocks, &y)) return false;
+    *xBlocks = x;
+    *yBlocks = y;
+    return true;
 }

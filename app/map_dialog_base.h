@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kIdCancel = 2;
     static constexpr int32_t kMinBlocks = 1;
     static constexpr int32_t kMaxBlocks = 8192;
+    // The block-count edits of the size dialogs.
+    static constexpr int32_t kIdXBlocks = 1051;
+    static constexpr int32_t kIdYBlocks = 1052;
 
     // The control carrying id, or null.
     QWidget* Control(int32_t id) const;
@@ -49,6 +52,19 @@ protected:
 
     // A line edit that takes digits only, as a number-only edit control does.
     QLineEdit* AddNumberEdit(int32_t id, int x, int y, int width, int height, int32_t value);
+
+    // The size dialogs' two block counts: a group box titled title at (7, top), 187 wide and height
+    // tall in dialog units, holding "Number of X Blocks : " and "Number of Y Blocks : " with their
+    // number edits (kIdXBlocks, kIdYBlocks) showing xBlocks and yBlocks.
+    struct BlockEdits
+    {
+        QLineEdit* x = nullptr;
+        QLineEdit* y = nullptr;
+    };
+    BlockEdits AddBlockFields(const char* title, int top, int height, int32_t xBlocks, int32_t yBlocks);
+    // Reads both counts, each kMinBlocks..kMaxBlocks, as ExchangeInteger does. False, changing
+    // neither value, when one is refused (its message shown and its field selected).
+    bool ExchangeBlocks(const BlockEdits& edits, int32_t* xBlocks, int32_t* yBlocks);
 
 private:
     int m_baseX; // dialog base units in pixels

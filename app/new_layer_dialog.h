@@ -1,9 +1,9 @@
 #pragma once
-#include "app/map_dialog_base.h"
+#include "app/name_dialog_base.h"
 
 // "Create new layer": the name of the layer to create, proposed by the caller. No check here; the
 // command that creates the layer refuses an existing name.
-class CNewLayerDialog : public CMapDialogBase
+class CNewLayerDialog : public CNameDialogBase
 {
     Q_OBJECT
 
@@ -12,14 +12,4 @@ public:
     static constexpr int32_t kIdName = 1050;
 
     explicit CNewLayerDialog(const std::string& name, QWidget* parent = nullptr);
-
-    // The name; the edit's text once OK was pressed.
-    const std::string& GetName() const { return m_name; }
-
-public slots:
-    void accept() override;
-
-private:
-    std::string m_name;
-    QLineEdit* m_edit;
 };

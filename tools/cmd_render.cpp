@@ -2,8 +2,7 @@
 // content (without checkerboard, grid or title), onto black, and writes it as a PNG.
 #include "display/pixels_dx.h"
 #include "foundation/message_service.h"
-#include "mapeditor/map_field.h"
-#include "mapeditor/map_layer_registry.h"
+#include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_map_registry.h"
 #include "tools/headless_workspace.h"
 #include "tools/tool_command_registry.h"
@@ -77,47 +76,27 @@ bool ParseArguments(int argc, char** argv, Options* o)
 
 void Fail(const std::string& text) { GetMessageService().ShowText(text.c_str()); }
 
-// What the view shows for a single selected layer: its own map with one visible entry at (0, 0).
-bool ShowLayer(CTileMap& shown, const std::string& name)
+// Picks what the view would show: the map, or the layer alone.
+bool ChooseContent(const Options& o, CMapRenderer& renderer)
 {
-    if (!FindMapLayer(name.c_str())) {
-        Fail("ERROR : This layer doesn't exist : " + name);
+    if (o.hasMap) {
+        renderer.ShowMap(FindTileMap(o.map.c_str()));
+        if (renderer.GetShownMap()) return true;
+        Fail("ERROR : This map doesn't exist : " + o.map);
         return false;
     }
-    shown.Reset();
-    return shown.GetField(0)->AddEntry(true, 0, 0, name.c_str()) != -1;
+    if (renderer.ShowLayer(o.layer.c_str())) return true;
+    Fail("ERROR : This layer doesn't exist : " + o.layer);
+    return false;
 }
 
-// Every visible entry of every field, in order, each layer at its offset, as the view draws them.
-// The offset is scaled with the layer, so that a zoomed picture is the same map, only larger.
-void DrawMap(const CTileMap& map, sdm_cPixelsDx& target, float zoom)
+int Render(const Options& o)
 {
-    for (int32_t f = 0; f < map.GetFieldCount(); ++f) {
-        const CMapField* field = map.GetField(f);
-        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
-            const CMapFieldEntry* entry = field->GetEntry(e);
-            CMapLayer* layer = FindMapLayer(entry->GetLayerName());
-            if (entry->visible && layer)
-                layer->Draw(&target, int32_t(float(entry->x) * zoom), int32_t(float(entry->y) * zoom), 0, 0, zoom);
-        }
-    }
-}
+    CMapRenderer renderer;
+    if (!ChooseContent(o, renderer)) return 1;
 
-int Render(const Options& o, CTileMap& shownLayerMap)
-{
-    CTileMap* map = &shownLayerMap;
-    if (o.hasMap) {
-        map = FindTileMap(o.map.c_str());
-        if (!map) {
-            Fail("ERROR : This map doesn't exist : " + o.map);
-            return 1;
-        }
-    } else if (!ShowLayer(shownLayerMap, o.layer)) {
-        return 1;
-    }
-
-    const uint64_t width = uint64_t(float(map->GetWidthInBlocks()) * 8.0f * o.zoom);
-    const uint64_t height = uint64_t(float(map->GetHeightInBlocks()) * 8.0f * o.zoom);
+    const uint64_t width = renderer.GetWidth(o.zoom);
+    const uint64_t height = renderer.GetHeight(o.zoom);
     if (width == 0 || height == 0) {
         Fail("ERROR : Nothing to draw : " + std::string(o.hasMap ? o.map : o.layer) + " is empty");
         return 1;
@@ -128,11 +107,11 @@ int Render(const Options& o, CTileMap& shownLayerMap)
     }
     // The same 32-bit buffer the view draws into, cleared to black.
     sdm_cPixelsDx target(false, nullptr, true);
-    if (!target.setGeometry(unsigned(width), unsigned(height), 32) || !target.clear(0.0f, 0.0f, 0.0f)) {
+    if (!CMapRenderer::PrepareBlackTarget(target, unsigned(width), unsigned(height))) {
         Fail("ERROR : Not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height));
         return 1;
     }
-    DrawMap(*map, target, o.zoom);
+    renderer.Draw(target, o.zoom);
 
     std::string error;
     if (!WritePixelsAsPng(target, o.output, &error)) {
@@ -149,8 +128,7 @@ int Run(int argc, char** argv)
     if (!ParseArguments(argc, argv, &o)) return Usage();
     CHeadlessWorkspace workspace;
     if (!workspace.Open(o.workspace.c_str())) return 1;
-    CTileMap shownLayerMap;
-    return Render(o, shownLayerMap);
+    return Render(o);
 }
 
 const CToolCommandRegistration kRegistration(ToolCommand{

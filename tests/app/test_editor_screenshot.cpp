@@ -1,5 +1,6 @@
-// Produces the README's picture of the editor: the main window offscreen with real tile pictures
-// imported, a painted layer and a map, grabbed to a PNG in the build tree (docs/ holds a copy).
+// The whole editor can be grabbed to a picture: the main window offscreen with real tile pictures
+// imported, a painted layer and a map, grabbed to a PNG in the build tree. (The README's picture is
+// made by test_editor_maps_screenshot.cpp.)
 #include "tests/app/editor_fixture.h"
 
 #include "mapeditor/map_field.h"

@@ -3,6 +3,7 @@
 #include "app/canvas_size_dialog.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/layer_size_dialog.h"
+#include "app/layers_view_placeholder.h"
 #include "app/main_view_map.h"
 #include "app/map_notice_event.h"
 #include "app/new_layer_dialog.h"
@@ -530,13 +531,15 @@ TEST_F(MapPageWidgetTest, MenuStatesFollowTheEditor)
 TEST_F(MapPageWidgetTest, UntilTheTreesExistTheirPanesListWhatTheyHold)
 {
     auto text = [this](CMainViewMap::Pane pane) { return static_cast<QLabel*>(page->GetPane(pane))->text(); };
+    // The map view names what it shows: the map selected last.
+    auto caption = [this] { return static_cast<CLayersViewPlaceholder*>(page->GetPane(CMainViewMap::kLayersView))->Caption(); };
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Ground"), LayerSize{2, 2}));
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Sky"), LayerSize{2, 2}));
     ASSERT_NE(nullptr, page->CreateNewMap(std::string("World")));
     EXPECT_EQ("Available layers\n    Ground\n    Sky", text(CMainViewMap::kAvailableLayersView));
     EXPECT_EQ("Available maps\n    World", text(CMainViewMap::kAvailableMapsView));
     EXPECT_EQ("Current Map : World", text(CMainViewMap::kCurrentMapTreeView));
-    EXPECT_EQ("Sky", text(CMainViewMap::kLayersView));
+    EXPECT_EQ("Map : World", caption());
     ASSERT_EQ(1, GetWorkspaceHistory().Undo()); // the layer Sky goes again
     EXPECT_EQ("Available layers\n    Ground", text(CMainViewMap::kAvailableLayersView));
 
@@ -546,7 +549,7 @@ TEST_F(MapPageWidgetTest, UntilTheTreesExistTheirPanesListWhatTheyHold)
     EXPECT_EQ("Available tiles", text(CMainViewMap::kAvailableTilesTreeView));
     EXPECT_EQ("Current Map : None", text(CMainViewMap::kCurrentMapTreeView));
     EXPECT_EQ("Current Tiles", text(CMainViewMap::kCurrentTilesView));
-    EXPECT_EQ("Map and Layers view", text(CMainViewMap::kLayersView));
+    EXPECT_EQ("Map and Layers view", caption());
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#include "app/name_dialog_base.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+CNameDialogBase::CNameDialogBase(QWidget* parent, const char* caption, const char* label, int labelWidth,
+                                 int32_t editId, const std::string& name)
+    : CMapDialogBase(parent, caption, 235, 50), m_name(name)
+{
+    Place(new QLabel(QString::fromLatin1(label), this), 0, 15, 17, labelWidth, 8);
+    m_edit = new QLineEdit(FromText(name), this);
+    Place(m_edit, editId, 80, 15, 86, 14);
+    AddOkCancel(178, 7, 178, 25);
+    m_edit->setFocus(Qt::OtherFocusReason);
+    m_edit->selectAll();
+}
+
+void CNameDialogBase::accept()
+{
+    m_name = ToText(m_edit->text());
+    CMapDialogBase::accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include "mapeditor/tile_map.h"
+
+#include <cstdint>
+
+class sdm_cPixels;
+class sdm_cPixelsDx;
+
+// What the map view shows, drawn the same way wherever it is needed (the Maps page's map view and
+// qmtool render): a map is every visible entry of every field, field by field and entry by entry,
+// each entry's layer at the entry's offset, later entries over earlier ones with black transparent.
+// A layer shown on its own is drawn as a map of one visible entry at (0, 0). Entries that name no
+// existing layer draw nothing. Layers are looked up by name at every draw, so the renderer never
+// holds a layer that may have gone.
+class CMapRenderer
+{
+public:
+    CMapRenderer() = default;
+    CMapRenderer(const CMapRenderer&) = delete;
+    CMapRenderer& operator=(const CMapRenderer&) = delete;
+
+    // Shows map (null: nothing). The map must outlive its showing.
+    void ShowMap(const CTileMap* map) { m_shown = map; }
+    // Shows the layer called name alone. False, showing nothing, when no layer has that name or
+    // memory runs out.
+    bool ShowLayer(const char* name);
+    void ShowNothing() { m_shown = nullptr; }
+    const CTileMap* GetShownMap() const { return m_shown; }
+
+    // Size in pixels of the shown content at zoom; 0 x 0 when nothing is shown.
+    uint64_t GetWidth(float zoom) const;
+    uint64_t GetHeight(float zoom) const;
+
+    // Draws the shown content onto target from its top-left corner at zoom. Offsets are scaled with
+    // the layers, so a zoomed picture is the same map, only larger; the target clips what lies
+    // beyond it.
+    void Draw(sdm_cPixels& target, float zoom) const;
+
+    // Makes target a 32-bit buffer of width x height cleared to black, the ground the content is
+    // drawn on. False when the buffer cannot be made (no display, or not enough memory).
+    static bool PrepareBlackTarget(sdm_cPixelsDx& target, unsigned width, unsigned height);
+
+private:
+    const CTileMap* m_shown = nullptr;
+    // Holds the one entry of a layer shown alone.
+    CTileMap m_ownMap;
+};
