@@ -1,5 +1,6 @@
 #include "display/pixels_dx.h"
 
+#include "display/copy_geometry.h"
 #include "display/device.h"
 #include "display/display.h"
 #include "display/test_seams.h"
@@ -299,43 +300,14 @@ bool sdm_cPixelsDx::blit(const sdm_cPixels* source, float x, float y, float w, f
     // The front image of a windowed display sits at the window's screen position.
     x -= static_cast<float>(m_pddSurface->OriginX());
     y -= static_cast<float>(m_pddSurface->OriginY());
-    const float width = static_cast<float>(getWidth()), height = static_cast<float>(getHeight());
-    if (width <= x || height <= y || w == 0 || h == 0 || x + w <= 0 || y + h <= 0) return true;
-    if (x < 0) {
-        const float t = -(x / w) * srcW;
-        srcX = srcX + t;
-        srcW = srcW - t;
-        w = x + w;
-        x = 0;
-    }
-    if (y < 0) {
-        const float t = -(y / h) * srcH;
-        srcY = srcY + t;
-        srcH = srcH - t;
-        h = y + h;
-        y = 0;
-    }
-    if (width < x + w) {
-        const float k = (width - x) / w;
-        srcW = srcW * k;
-        w = width - x;
-    }
-    if (height < y + h) {
-        const float k = (height - y) / h;
-        srcH = srcH * k;
-        h = height - y;
-    }
-    const float half = round ? 0.5f : 0.0f;
-    const sdm_sRect srcRect{sdm_Truncate(srcX + half), sdm_Truncate(srcY + half), sdm_Truncate(srcX + half + srcW),
-                            sdm_Truncate(srcY + half + srcH)};
-    const sdm_sRect dstRect{sdm_Truncate(x + half), sdm_Truncate(y + half), sdm_Truncate(x + half + w),
-                            sdm_Truncate(y + half + h)};
+    sdm_sCopyRects rects;
+    if (!sdm_ClipCopy({x, y, w, h, srcX, srcY, srcW, srcH}, getWidth(), getHeight(), round, rects)) return true;
     sdm_sBltFx fx;
     fx.colorKey = src->colorKeyOn;
     fx.keyValue = src->colorKey;
     fx.mirrorX = mirrorX;
     fx.mirrorY = mirrorY;
-    if (m_pddSurface->Blt(&dstRect, src->m_pddSurface.get(), &srcRect, fx) != SDM_OK) {
+    if (m_pddSurface->Blt(&rects.dst, src->m_pddSurface.get(), &rects.src, fx) != SDM_OK) {
         write("ERROR : sdm_cPixelsDx::copy() : Can't blit src pixels to dst pixels.\n");
         return false;
     }

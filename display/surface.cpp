@@ -1,5 +1,6 @@
 #include "display/surface.h"
 
+#include "display/copy_geometry.h"
 #include "display/drawing_context.h"
 #include "display/test_seams.h"
 
@@ -26,14 +27,6 @@ bool KnownRgbFormat(const sdm_sPixelFormat& pf)
             pf.blueMask == f->blueMask)
             return true;
     return false;
-}
-
-// Source index for destination index i when n source pixels are spread over m destination pixels:
-// the source pixel under the centre of the destination pixel.
-inline std::uint32_t SourceIndex(std::uint32_t i, std::uint32_t n, std::uint32_t m, bool mirror)
-{
-    std::uint32_t k = static_cast<std::uint32_t>(((2ull * i + 1) * n) / (2ull * m));
-    return mirror ? n - 1 - k : k;
 }
 
 struct Plane
@@ -82,14 +75,11 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
     const P key = static_cast<P>(fx.keyValue);
     const bool reversedX = sw == dw && fx.mirrorX && !keyed;
     static std::vector<std::uint32_t> columns;
-    if (!unscaledX && !reversedX) {
-        columns.resize(dw);
-        for (std::uint32_t i = 0; i < dw; ++i) columns[i] = src.rect.left + SourceIndex(i, sw, dw, fx.mirrorX);
-    }
+    if (!unscaledX && !reversedX) sdm_MapSourcePixels(columns, src.rect.left, sw, dw, fx.mirrorX);
     std::int64_t previousSy = -1;
     const P* previousRow = nullptr;
     for (std::uint32_t j = 0; j < dh; ++j) {
-        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(SourceIndex(j, sh, dh, fx.mirrorY));
+        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(sdm_SourceIndex(j, sh, dh, fx.mirrorY));
         P* d = Row<P>(dst, dst.rect.top + j) + dst.rect.left;
         const P* s = Row<P>(src, sy);
         if (!keyed && sy == previousSy) {
@@ -148,9 +138,9 @@ void TransferConverting(const Plane& dst, const sdm_sPixelFormat& df, const Plan
     const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
     const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
     for (std::uint32_t j = 0; j < dh; ++j) {
-        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(SourceIndex(j, sh, dh, fx.mirrorY));
+        const std::int32_t sy = src.rect.top + static_cast<std::int32_t>(sdm_SourceIndex(j, sh, dh, fx.mirrorY));
         for (std::uint32_t i = 0; i < dw; ++i) {
-            const std::int32_t sx = src.rect.left + static_cast<std::int32_t>(SourceIndex(i, sw, dw, fx.mirrorX));
+            const std::int32_t sx = src.rect.left + static_cast<std::int32_t>(sdm_SourceIndex(i, sw, dw, fx.mirrorX));
             std::uint32_t v = sf.bitCount == 16 ? Row<std::uint16_t>(src, sy)[sx] : Row<std::uint32_t>(src, sy)[sx];
             if (fx.colorKey && v == fx.keyValue) continue;
             std::uint32_t out = FromEight(ToEight(v, sr), dr) | FromEight(ToEight(v, sg), dg) | FromEight(ToEight(v, sb), db);
@@ -241,11 +231,7 @@ sdm_Result sdm_cSurface::Restore()
     return SDM_OK;
 }
 
-bool sdm_cSurface::RectInside(const sdm_sRect& r) const
-{
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
-           r.right <= static_cast<std::int32_t>(m_desc.width) && r.bottom <= static_cast<std::int32_t>(m_desc.height);
-}
+bool sdm_cSurface::RectInside(const sdm_sRect& r) const { return sdm_RectInside(r, m_desc.width, m_desc.height); }
 
 sdm_Result sdm_cSurface::ColorFill(const sdm_sRect* rect, std::uint32_t value)
 {

@@ -1,5 +1,6 @@
 #include "mapeditor/layer_cache.h"
 
+#include "display/copy_geometry.h"
 #include "display/device.h"
 #include "display/pixels_dx.h"
 #include "foundation/heap.h"
@@ -15,73 +16,24 @@ namespace {
 
 constexpr uint32_t kTileBlocks = CLayerCache::kTileSize / 8;
 
-struct PixelRect
+// True when the display library's copy of rects between buffers of these sizes draws any pixel:
+// the surface refuses rectangles that reach outside either buffer and draws nothing for an empty one.
+bool DrawsPixels(const sdm_sCopyRects& rects, unsigned width, unsigned height, unsigned sourceWidth,
+                 unsigned sourceHeight)
 {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-bool Inside(const PixelRect& r, float width, float height)
-{
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= int32_t(width) &&
-           r.bottom <= int32_t(height);
+    const sdm_sRect &dst = rects.dst, &src = rects.src;
+    return sdm_RectInside(dst, width, height) && sdm_RectInside(src, sourceWidth, sourceHeight) &&
+           dst.left != dst.right && dst.top != dst.bottom && src.left != src.right && src.top != src.bottom;
 }
 
-// The integer rectangles of a scaled copy between buffers of the given sizes, worked out step by
-// step as the display library's copy does (same float operations, same clipping, +0.5 rounding).
-// False when that copy draws nothing: outside the target, empty, or refused by the surface.
-bool CopyRectangles(float width, float height, float sourceWidth, float sourceHeight, float x, float y, float w,
-                    float h, float srcX, float srcY, float srcW, float srcH, PixelRect& dst, PixelRect& src)
+// d[i] = s[i] wherever s[i] is not black (0 in every pixel format), a vector of pixels at a time.
+template <class P>
+[[gnu::always_inline]] inline void BlendPixels(P* __restrict d, const P* __restrict s, uint32_t n)
 {
-    if (width <= x || height <= y || w == 0 || h == 0 || x + w <= 0 || y + h <= 0) return false;
-    if (x < 0) {
-        const float t = -(x / w) * srcW;
-        srcX = srcX + t;
-        srcW = srcW - t;
-        w = x + w;
-        x = 0;
-    }
-    if (y < 0) {
-        const float t = -(y / h) * srcH;
-        srcY = srcY + t;
-        srcH = srcH - t;
-        h = y + h;
-        y = 0;
-    }
-    if (width < x + w) {
-        const float k = (width - x) / w;
-        srcW = srcW * k;
-        w = width - x;
-    }
-    if (height < y + h) {
-        const float k = (height - y) / h;
-        srcH = srcH * k;
-        h = height - y;
-    }
-    src = PixelRect{sdm_Truncate(srcX + 0.5f), sdm_Truncate(srcY + 0.5f), sdm_Truncate(srcX + 0.5f + srcW),
-                    sdm_Truncate(srcY + 0.5f + srcH)};
-    dst = PixelRect{sdm_Truncate(x + 0.5f), sdm_Truncate(y + 0.5f), sdm_Truncate(x + 0.5f + w),
-                    sdm_Truncate(y + 0.5f + h)};
-    if (!Inside(dst, width, height) || !Inside(src, sourceWidth, sourceHeight)) return false;
-    return dst.left != dst.right && dst.top != dst.bottom && src.left != src.right && src.top != src.bottom;
-}
-
-// For each of m destination pixels, the source pixel (from first on, n of them) under its centre:
-// the nearest-pixel rule of the display library's scaled copy.
-void MapPixels(std::vector<uint32_t>& map, int32_t first, uint32_t n, uint32_t m)
-{
-    map.resize(m);
-    for (uint32_t i = 0; i < m; ++i)
-        map[i] = static_cast<uint32_t>(first) + static_cast<uint32_t>(((2ull * i + 1) * n) / (2ull * m));
-}
-
-// d[i] = s[i] wherever s[i] is not black (0 in every pixel format). Built for AVX2 as well, which
-// the loader picks where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
-                                                                 uint32_t n)
-{
-    typedef uint32_t V __attribute__((vector_size(32)));
+    constexpr uint32_t kLanes = 32 / sizeof(P);
+    typedef P V __attribute__((vector_size(32)));
     uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + kLanes <= n; i += kLanes) {
         V sv, dv;
         std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
@@ -92,20 +44,16 @@ __attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __rest
         if (s[i]) d[i] = s[i];
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint16_t* __restrict d, const uint16_t* __restrict s,
-                                                                 uint32_t n)
+// BlendPixels for a row of P pixels, built for AVX2 as well, which the loader picks where the
+// processor has it. Compilers clone only plain functions, not templates: hence one function that
+// takes the pixel size and inlines the template for it.
+__attribute__((target_clones("avx2", "default"))) void BlendRow(void* d, const void* s, uint32_t n,
+                                                                 uint32_t bytesPerPixel)
 {
-    typedef uint16_t V __attribute__((vector_size(32)));
-    uint32_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        V sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
-        std::memcpy(&dv, d + i, sizeof dv);
-        dv = (dv & reinterpret_cast<V>(sv == 0)) | sv;
-        std::memcpy(d + i, &dv, sizeof dv);
-    }
-    for (; i < n; ++i)
-        if (s[i]) d[i] = s[i];
+    if (bytesPerPixel == 2)
+        BlendPixels(static_cast<uint16_t*>(d), static_cast<const uint16_t*>(s), n);
+    else
+        BlendPixels(static_cast<uint32_t*>(d), static_cast<const uint32_t*>(s), n);
 }
 
 bool SameFormat(const sdm_cPixelsDx& a, const sdm_cPixelsDx& b)
@@ -128,20 +76,19 @@ void CopyRow(uint8_t* destinationRow, const uint8_t* sourceRow, uint32_t i, uint
     P* d = reinterpret_cast<P*>(destinationRow);
     const P* s = reinterpret_cast<const P*>(sourceRow);
     if (unscaledColumns) {
-        BlendRow(d + i, s + (g_columns[i] - columnBase), iEnd - i);
+        BlendRow(d + i, s + (g_columns[i] - columnBase), iEnd - i, sizeof(P));
         return;
     }
     P* expanded = reinterpret_cast<P*>(g_expanded.data());
     if (fresh)
         for (uint32_t k = i; k < iEnd; ++k) expanded[k] = s[g_columns[k] - columnBase];
-    BlendRow(d + i, expanded + i, iEnd - i);
+    BlendRow(d + i, expanded + i, iEnd - i, sizeof(P));
 }
-
 
 // The level of reduced tiles that serves a copy of src onto dst: 1 or 2 when the copy shrinks by
 // exactly 2 or 4 each way from a source corner on that grid (its pixels are then the ones reduced
 // tiles keep), else 0, the full-size tiles.
-uint32_t ReductionLevel(const PixelRect& src, const PixelRect& dst)
+uint32_t ReductionLevel(const sdm_sRect& src, const sdm_sRect& dst)
 {
     const int32_t n = src.right - src.left, m = dst.right - dst.left;
     const int32_t nv = src.bottom - src.top, mv = dst.bottom - dst.top;
@@ -272,17 +219,18 @@ bool CLayerCache::Copy(sdm_cPixels* targetPixels, float x, float y, float w, flo
     sdm_cSurface& surface = *target->m_pddSurface;
     x -= static_cast<float>(surface.OriginX());
     y -= static_cast<float>(surface.OriginY());
-    PixelRect dst, src;
-    if (!CopyRectangles(float(target->getWidth()), float(target->getHeight()), float(m_width), float(m_height), x, y, w,
-                        h, srcX, srcY, srcW, srcH, dst, src))
+    sdm_sCopyRects rects;
+    if (!sdm_ClipCopy({x, y, w, h, srcX, srcY, srcW, srcH}, target->getWidth(), target->getHeight(), true, rects) ||
+        !DrawsPixels(rects, target->getWidth(), target->getHeight(), m_width, m_height))
         return true;
+    const sdm_sRect &dst = rects.dst, &src = rects.src;
     // A lost or busy target refuses the transfer: nothing is drawn.
     if (surface.IsLost() || surface.IsBusy()) return true;
     const uint32_t level = ReductionLevel(src, dst);
     const uint32_t columns = uint32_t(dst.right - dst.left), rows = uint32_t(dst.bottom - dst.top);
     if (level == 0) {
-        MapPixels(g_columns, src.left, uint32_t(src.right - src.left), columns);
-        MapPixels(g_rows, src.top, uint32_t(src.bottom - src.top), rows);
+        sdm_MapSourcePixels(g_columns, uint32_t(src.left), uint32_t(src.right - src.left), columns);
+        sdm_MapSourcePixels(g_rows, uint32_t(src.top), uint32_t(src.bottom - src.top), rows);
     } else {
         // Destination pixel i takes reduced pixel src / 2^level + i: the one that holds the full-size
         // pixel the nearest-pixel rule picks.

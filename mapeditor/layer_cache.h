@@ -15,9 +15,9 @@ struct CLayerCacheTile;
 // repaint touches only the tiles in view.
 //
 // Copy produces exactly the pixels that one scaled copy out of a whole-layer buffer would: it
-// works out the same integer source and destination rectangles as the display library's copy
-// (same clipping, same rounding) and picks every destination pixel's source pixel with the same
-// nearest-pixel rule over the whole rectangle; only then is each source pixel looked up in its tile.
+// takes its integer source and destination rectangles and every destination pixel's source pixel
+// from the display library's copy geometry (display/copy_geometry.h), the very rules of that
+// library's own copy, over the whole rectangle; only then is each source pixel looked up in its tile.
 //
 // Zoomed out by 2 or 4 (each way, in whole pixels), such a copy reads only every second or fourth
 // pixel of every second or fourth row, always at the same offset inside each 2x2 or 4x4 square. For
