@@ -1,50 +1,26 @@
 #include "mapeditor/tile_map_registry.h"
 
 #include "mapeditor/map_selection.h"
-
-#include <cstring>
+#include "mapeditor/named_registry.h"
 
 COwnedPtrArray<CTileMap> g_tileMaps;
 
-bool AddTileMap(CTileMap* map, bool owned, int32_t position)
-{
-    return g_tileMaps.Insert(map, owned ? 1 : 0, static_cast<uint32_t>(position));
-}
+namespace {
+using Maps = CNamedRegistry<CTileMap, g_tileMaps, g_currentMap>;
+} // namespace
 
-bool RemoveTileMap(CTileMap* map)
-{
-    if (!map || g_tileMaps.IndexOf(map) == COwnedPtrArray<CTileMap>::kEnd) return false;
-    if (g_currentMap == map) g_currentMap = nullptr;
-    return g_tileMaps.Remove(map);
-}
+bool AddTileMap(CTileMap* map, bool owned, int32_t position) { return Maps::Add(map, owned, position); }
 
-void RemoveAllTileMaps()
-{
-    g_tileMaps.RemoveAll();
-    g_currentMap = nullptr;
-}
+bool RemoveTileMap(CTileMap* map) { return Maps::Remove(map); }
 
-CTileMap* GetTileMap(int32_t index)
-{
-    return index < 0 ? nullptr : g_tileMaps.Get(static_cast<uint32_t>(index));
-}
+void RemoveAllTileMaps() { Maps::RemoveAll(); }
 
-int32_t GetTileMapCount() { return static_cast<int32_t>(g_tileMaps.Count()); }
+CTileMap* GetTileMap(int32_t index) { return Maps::Get(index); }
 
-int32_t FindTileMapIndex(const char* name)
-{
-    if (!name) return -1;
-    for (int32_t i = GetTileMapCount() - 1; i >= 0; --i)
-        if (const CTileMap* map = GetTileMap(i); map && std::strcmp(map->GetName(), name) == 0) return i;
-    return -1;
-}
+int32_t GetTileMapCount() { return Maps::Count(); }
 
-CTileMap* FindTileMap(const char* name) { return GetTileMap(FindTileMapIndex(name)); }
+int32_t FindTileMapIndex(const char* name) { return Maps::FindIndex(name); }
 
-std::string MakeUniqueMapName(const char* base)
-{
-    const std::string stem = std::string(base ? base : "").substr(0, 255);
-    std::string candidate = stem;
-    for (int32_t n = 1; FindTileMapIndex(candidate.c_str()) != -1; ++n) candidate = stem + std::to_string(n);
-    return candidate;
-}
+CTileMap* FindTileMap(const char* name) { return Maps::Find(name); }
+
+std::string MakeUniqueMapName(const char* base) { return Maps::MakeUniqueName(base); }

@@ -1,38 +1,26 @@
 #include "mapeditor/tile_set_registry.h"
 
 #include "mapeditor/map_selection.h"
-
-#include <cstring>
+#include "mapeditor/named_registry.h"
 
 COwnedPtrArray<CTileSet> g_tileSets;
+
+namespace {
+// Tile sets are never removed one by one (their indices are their identities): only the whole
+// list goes, with RemoveAll.
+using TileSets = CNamedRegistry<CTileSet, g_tileSets, g_currentTileSet>;
+} // namespace
 
 bool AddTileSet(CTileSet* tileSet, bool owned, int32_t position)
 {
     if (GetTileSetCount() >= kMaxTileSets) return false;
-    return g_tileSets.Insert(tileSet, owned ? 1 : 0, static_cast<uint32_t>(position));
+    return TileSets::Add(tileSet, owned, position);
 }
 
-CTileSet* GetTileSet(int32_t index)
-{
-    return index < 0 ? nullptr : g_tileSets.Get(static_cast<uint32_t>(index));
-}
+CTileSet* GetTileSet(int32_t index) { return TileSets::Get(index); }
 
-int32_t FindTileSetIndex(const char* name)
-{
-    if (!name) return -1;
-    for (int32_t i = GetTileSetCount() - 1; i >= 0; --i) {
-        const CTileSet* tileSet = GetTileSet(i);
-        if (!tileSet) continue;
-        const CStringBuf candidate = tileSet->GetName();
-        if (std::strcmp(candidate.Text() ? candidate.Text() : "", name) == 0) return i;
-    }
-    return -1;
-}
+int32_t FindTileSetIndex(const char* name) { return TileSets::FindIndex(name); }
 
-int32_t GetTileSetCount() { return static_cast<int32_t>(g_tileSets.Count()); }
+int32_t GetTileSetCount() { return TileSets::Count(); }
 
-void RemoveAllTileSets()
-{
-    g_tileSets.RemoveAll();
-    g_currentTileSet = nullptr;
-}
+void RemoveAllTileSets() { TileSets::RemoveAll(); }
