@@ -1,11 +1,10 @@
 // A 128 MB chunk built from small appends, written and read back, each figure beside memcpy of the
 // same 128 MB into a fresh buffer measured in the same run. Run:
 //   build/bench/chunk_file_bench --benchmark_counters_tabular=true
+#include "bench/support/bench_support.h"
 #include "workspace/chunk_file.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,19 +15,8 @@ constexpr size_t kTotalBytes = size_t(128) << 20;
 
 const std::vector<uint8_t>& Source()
 {
-    static std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> b(kTotalBytes);
-        for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 2654435761u >> 24);
-        return b;
-    }();
+    static const std::vector<uint8_t> bytes = PatternBytes(kTotalBytes);
     return bytes;
-}
-
-// Memory-backed when possible, so the figures measure our code and not the disk.
-std::string ScratchPath()
-{
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/qm_chunk_bench_" + std::to_string(getpid()) + ".bin";
 }
 
 bool Build(CChunkFile& file, size_t piece)
@@ -40,18 +28,7 @@ bool Build(CChunkFile& file, size_t piece)
     return true;
 }
 
-void BM_MemcpyReference(benchmark::State& state)
-{
-    const uint8_t* src = Source().data();
-    for (auto _ : state) {
-        auto dst = static_cast<uint8_t*>(std::malloc(kTotalBytes));
-        std::memcpy(dst, src, kTotalBytes);
-        benchmark::DoNotOptimize(dst);
-        benchmark::ClobberMemory();
-        std::free(dst);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTotalBytes));
-}
+void BM_MemcpyReference(benchmark::State& state) { MemcpyIntoFreshBufferReference(state, Source().data(), kTotalBytes); }
 
 void BM_Build(benchmark::State& state)
 {
@@ -67,7 +44,7 @@ void BM_Build(benchmark::State& state)
 void BM_BuildWriteRead(benchmark::State& state)
 {
     size_t piece = size_t(state.range(0));
-    std::string path = ScratchPath();
+    const std::string path = BenchScratchPath("chunk.bin");
     for (auto _ : state) {
         CChunkFile out(0xCBACB007, 1);
         CChunkFile in(0, 0);

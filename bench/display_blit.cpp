@@ -1,13 +1,12 @@
 // Pixel-buffer transfers at 1920x1080, 32 bits: every figure is reported as bytes written per
 // second, beside memcpy of the same number of bytes measured in the same run.
+#include "bench/support/bench_support.h"
 #include "display/device.h"
 #include "display/pixels_dx.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -26,18 +25,7 @@ std::unique_ptr<sdm_cPixelsDx> Buffer(unsigned w, unsigned h)
     return p;
 }
 
-void Memcpy(benchmark::State& state, std::size_t bytes)
-{
-    std::vector<char> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-}
-
-void BM_Memcpy_Frame(benchmark::State& state) { Memcpy(state, kFrameBytes); }
+void BM_Memcpy_Frame(benchmark::State& state) { MemcpyReference(state, kFrameBytes); }
 
 void BM_Clear(benchmark::State& state)
 {

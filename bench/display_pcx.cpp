@@ -1,14 +1,11 @@
 // PCX decoding of a 2048x2048 8-bit run-length encoded picture (the committed 256x256 tile sheet
 // repeated 8 x 8 times), reported as decoded bytes per second beside memcpy of the same bytes.
+#include "bench/support/bench_support.h"
 #include "display/pcx_file.h"
 #include "display/picture_loader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -32,8 +29,7 @@ const std::vector<std::uint8_t>& BigPcx()
 {
     static std::vector<std::uint8_t> file;
     if (!file.empty()) return file;
-    std::ifstream in(std::string(QM_TEST_DATA_DIR) + "/tiles/tiles256.pcx", std::ios::binary);
-    const std::vector<std::uint8_t> sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> sheet = ReadBenchFile(BenchDataPath("tiles/tiles256.pcx"));
     sdm_cPcxFile tiles;
     if (tiles.decode(sheet.data(), sheet.size()) != 0) return file;
     file.assign(sheet.begin(), sheet.begin() + 128);
@@ -56,17 +52,7 @@ const std::vector<std::uint8_t>& BigPcx()
     return file;
 }
 
-void BM_Memcpy_Picture(benchmark::State& state)
-{
-    const std::size_t bytes = std::size_t(kSide) * kSide;
-    std::vector<char> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-}
+void BM_Memcpy_Picture(benchmark::State& state) { MemcpyReference(state, std::size_t(kSide) * kSide); }
 
 void BM_PcxDecode(benchmark::State& state)
 {

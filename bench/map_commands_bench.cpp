@@ -10,6 +10,7 @@
 //    figure (a running editor keeps its snapshots, so every stroke touches new memory anyway);
 //  - UndoRedo: one undo plus one redo of a stroke between two snapshots (two whole restores);
 // for layers of 64x64, 256x256 and 1024x1024 blocks.
+#include "bench/support/bench_support.h"
 #include "history/edit_history.h"
 #include "mapeditor/apply_brush_command.h"
 #include "mapeditor/layer_snapshot_history.h"
@@ -72,12 +73,7 @@ void BM_RecordStroke(benchmark::State& state)
 void BM_RecordStroke_Memcpy(benchmark::State& state)
 {
     const size_t bytes = CellBytes(int32_t(state.range(0)));
-    std::vector<char> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    MemcpyReference(state, bytes);
     SetBytes(state, bytes, 1);
 }
 

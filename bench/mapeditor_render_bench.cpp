@@ -6,6 +6,7 @@
 //  - Draw of a 1024x1024-block layer into a 1920x1080 32-bit buffer at zoom 0.25, 1, 2 and 4;
 //  - eight stacked layers drawn into 1920x1080 at zoom 1 (against memcpy of eight screens);
 //  - one 4x4 brush Paste on a 1024x1024-block layer plus the redraw of its dirty region.
+#include "bench/support/bench_support.h"
 #include "display/display_dx.h"
 #include "display/offscreen_host_window.h"
 #include "display/pixels_dx.h"
@@ -14,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ struct Environment
     {
         if (!display.attach(&window)) return;
         auto* tiles = new CTileSet();
-        const std::string path = std::string(QM_TEST_DATA_DIR) + "/tiles/tiles256.pcx";
+        const std::string path = BenchDataPath("tiles/tiles256.pcx");
         ready = tiles->Load(path.c_str()) && AddTileSet(tiles, true);
         if (!ready) std::fprintf(stderr, "cannot load %s\n", path.c_str());
     }
@@ -77,17 +76,6 @@ std::unique_ptr<sdm_cPixelsDx> MakeScreen(unsigned width = kScreenWidth, unsigne
     return screen;
 }
 
-void Memcpy(benchmark::State& state, size_t bytes)
-{
-    std::vector<uint8_t> source(bytes, 0x5A), destination(bytes);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), bytes);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
 // ---- RebuildCache of a fully dirty 256x256-block layer ---------------------------------------------
 
 void BM_RebuildCache256(benchmark::State& state)
@@ -104,7 +92,7 @@ void BM_RebuildCache256(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 2048 * 2048 * 4);
 }
 
-void BM_RebuildCache256_MemcpyReference(benchmark::State& state) { Memcpy(state, size_t(2048) * 2048 * 4); }
+void BM_RebuildCache256_MemcpyReference(benchmark::State& state) { MemcpyReference(state, size_t(2048) * 2048 * 4); }
 
 // ---- Draw of a 1024x1024-block layer at four zooms --------------------------------------------------
 
@@ -127,7 +115,7 @@ void BM_Draw1024(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes));
 }
 
-void BM_Draw1024_MemcpyReference(benchmark::State& state) { Memcpy(state, kScreenBytes); }
+void BM_Draw1024_MemcpyReference(benchmark::State& state) { MemcpyReference(state, kScreenBytes); }
 
 // ---- eight stacked layers at zoom 1 -----------------------------------------------------------------
 
@@ -143,18 +131,7 @@ void BM_DrawEightLayers(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 8 * int64_t(kScreenBytes));
 }
 
-void BM_DrawEightLayers_MemcpyReference(benchmark::State& state)
-{
-    std::vector<uint8_t> source(kScreenBytes, 0x5A);
-    std::vector<std::vector<uint8_t>> screens(8, std::vector<uint8_t>(kScreenBytes));
-    for (auto _ : state)
-        for (auto& screen : screens) {
-            std::memcpy(screen.data(), source.data(), kScreenBytes);
-            benchmark::DoNotOptimize(screen.data());
-            benchmark::ClobberMemory();
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 8 * int64_t(kScreenBytes));
-}
+void BM_DrawEightLayers_MemcpyReference(benchmark::State& state) { MemcpyReference(state, kScreenBytes, 8); }
 
 // ---- one 4x4 brush stroke and the redraw of its dirty region ----------------------------------------
 
@@ -176,7 +153,7 @@ void BM_PasteBrushAndRedraw(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 32 * 32 * 4);
 }
 
-void BM_PasteBrushAndRedraw_MemcpyReference(benchmark::State& state) { Memcpy(state, 32 * 32 * 4); }
+void BM_PasteBrushAndRedraw_MemcpyReference(benchmark::State& state) { MemcpyReference(state, 32 * 32 * 4); }
 
 } // namespace
 

@@ -1,21 +1,18 @@
 // Decode speed of each format on a 2048x2048 picture. References in the same run: ImageMagick's
 // `convert FILE rgba:-` of the same file (a separate process, as a user would run it) and memcpy of
 // the 16 MiB of decoded pixels. The pictures are made once, with ImageMagick, in a scratch folder.
+#include "bench/support/bench_support.h"
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-const char* const kConvert = "/usr/bin/convert";
+constexpr int kSide = 2048;
+constexpr int64_t kDecodedBytes = int64_t(kSide) * kSide * 4;
 
 struct BenchFormat
 {
@@ -31,28 +28,9 @@ const BenchFormat kFormats[] = {
     {"tiff", "-compress lzw TIFF:"},            {"gif", "GIF:"},
 };
 
-const std::string& ScratchDir()
-{
-    static QTemporaryDir dir;
-    static const std::string path = dir.path().toStdString();
-    return path;
-}
-
-// Makes the picture of one format once; "" when ImageMagick is not there.
-std::string Picture(const BenchFormat& f)
-{
-    const std::string path = ScratchDir() + "/bench." + f.name;
-    if (std::FILE* exists = std::fopen(path.c_str(), "rb")) {
-        std::fclose(exists);
-        return path;
-    }
-    const std::string command = std::string(kConvert) + " rose: -resize 2048x2048! " + f.options + path + " 2>/dev/null";
-    return std::system(command.c_str()) == 0 ? path : std::string();
-}
-
 void BM_Decode(benchmark::State& state, BenchFormat f)
 {
-    const std::string path = Picture(f);
+    const std::string path = ImageMagickPicture(f.name, f.options, kSide);
     if (path.empty()) return state.SkipWithError("ImageMagick is needed to make the picture");
     CPictureDecoder decoder;
     CPictureBitmap bitmap;
@@ -60,29 +38,15 @@ void BM_Decode(benchmark::State& state, BenchFormat f)
         decoder.decodeFile(path, bitmap);
         benchmark::DoNotOptimize(bitmap.rows);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 2048 * 2048 * 4);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kDecodedBytes);
 }
 
 void BM_ImageMagick(benchmark::State& state, BenchFormat f)
 {
-    const std::string path = Picture(f);
-    if (path.empty()) return state.SkipWithError("ImageMagick is needed to make the picture");
-    const std::string command = std::string(kConvert) + " " + path + " rgba:- > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) return state.SkipWithError("convert failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * 2048 * 2048 * 4);
+    ImageMagickDecodeReference(state, ImageMagickPicture(f.name, f.options, kSide), "", kDecodedBytes);
 }
 
-void BM_MemcpyOfDecodedPixels(benchmark::State& state)
-{
-    std::vector<uint8_t> from(size_t(2048) * 2048 * 4, 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
-}
+void BM_MemcpyOfDecodedPixels(benchmark::State& state) { MemcpyReference(state, size_t(kDecodedBytes)); }
 
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("MemcpyOfDecodedPixels", BM_MemcpyOfDecodedPixels)->Unit(benchmark::kMillisecond);

@@ -4,26 +4,19 @@
 // `convert -density 96 FILE rgba:-` of the same WMF file (a separate process, as a user would run
 // it; ImageMagick reads no EMF here) and memcpy of the decoded pixels. Text is not drawn: there is
 // no QGuiApplication in a benchmark.
+#include "bench/support/bench_support.h"
 #include "picture/metafile_reader.h"
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char* const kConvert = "/usr/bin/convert";
 
 std::string Le16(int v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(int(v & 0xFFFF)) + Le16(int(v >> 16)); }
@@ -93,13 +86,6 @@ std::string SyntheticEmf()
     return header + body;
 }
 
-const std::string& ScratchDir()
-{
-    static QTemporaryDir dir;
-    static const std::string path = dir.path().toStdString();
-    return path;
-}
-
 struct BenchFile
 {
     const char* name;
@@ -108,11 +94,11 @@ struct BenchFile
 
 std::string PathOf(const BenchFile& f)
 {
-    if (!f.make) return std::string(QM_TEST_DATA_DIR) + "/picture/metafile/" + f.name;
-    const std::string path = ScratchDir() + "/" + f.name;
+    if (!f.make) return BenchDataPath(std::string("picture/metafile/") + f.name);
+    const std::string path = BenchScratchPath(f.name);
     static std::vector<std::string> made;
     if (std::find(made.begin(), made.end(), path) == made.end()) {
-        std::ofstream(path, std::ios::binary) << f.make();
+        WriteBenchFile(path, f.make());
         made.push_back(path);
     }
     return path;
@@ -136,22 +122,11 @@ void BM_Play(benchmark::State& state, BenchFile f)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bitmap.pixelBytes()));
 }
 
-void BM_ImageMagick(benchmark::State& state, BenchFile f)
-{
-    const std::string command = std::string(kConvert) + " -density 96 " + PathOf(f) + " rgba:- > /dev/null 2>&1";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) return state.SkipWithError("convert failed");
-}
+void BM_ImageMagick(benchmark::State& state, BenchFile f) { ImageMagickDecodeReference(state, PathOf(f), "-density 96"); }
 
 void BM_MemcpyOfDecodedPixels(benchmark::State& state)
 {
-    std::vector<uint8_t> from(size_t(state.range(0)) * size_t(state.range(1)) * 4, 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+    MemcpyReference(state, size_t(state.range(0)) * size_t(state.range(1)) * 4);
 }
 
 const bool kRegistered = [] {

@@ -3,23 +3,18 @@
 // run: ImageMagick's `convert FILE rgba:-` of the same file (a separate process, as a user would
 // run it) and memcpy of the 16 MiB of decoded pixels. The pictures are made once, with
 // ImageMagick, in a scratch folder.
+#include "bench/support/bench_support.h"
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
-const char* const kConvert = "/usr/bin/convert";
-constexpr int64_t kDecodedBytes = int64_t(2048) * 2048 * 4;
+constexpr int kSide = 2048;
+constexpr int64_t kDecodedBytes = int64_t(kSide) * kSide * 4;
 
 struct PictVariant
 {
@@ -32,28 +27,9 @@ const PictVariant kVariants[] = {
     {"pict8", "-colors 256 PICT:"},
 };
 
-const std::string& ScratchDir()
-{
-    static QTemporaryDir dir;
-    static const std::string path = dir.path().toStdString();
-    return path;
-}
-
-// Makes the picture of one variant once; "" when ImageMagick is not there.
-std::string Picture(const PictVariant& v)
-{
-    const std::string path = ScratchDir() + "/bench." + v.name;
-    if (std::FILE* exists = std::fopen(path.c_str(), "rb")) {
-        std::fclose(exists);
-        return path;
-    }
-    const std::string command = std::string(kConvert) + " rose: -resize 2048x2048! " + v.options + path + " 2>/dev/null";
-    return std::system(command.c_str()) == 0 ? path : std::string();
-}
-
 void BM_DecodePict(benchmark::State& state, PictVariant v)
 {
-    const std::string path = Picture(v);
+    const std::string path = ImageMagickPicture(v.name, v.options, kSide);
     if (path.empty()) return state.SkipWithError("ImageMagick is needed to make the picture");
     CPictureDecoder decoder;
     CPictureBitmap bitmap;
@@ -66,24 +42,10 @@ void BM_DecodePict(benchmark::State& state, PictVariant v)
 
 void BM_ImageMagickPict(benchmark::State& state, PictVariant v)
 {
-    const std::string path = Picture(v);
-    if (path.empty()) return state.SkipWithError("ImageMagick is needed to make the picture");
-    const std::string command = std::string(kConvert) + " " + path + " rgba:- > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) return state.SkipWithError("convert failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * kDecodedBytes);
+    ImageMagickDecodeReference(state, ImageMagickPicture(v.name, v.options, kSide), "", kDecodedBytes);
 }
 
-void BM_MemcpyOfDecodedPixels(benchmark::State& state)
-{
-    std::vector<uint8_t> from(size_t(kDecodedBytes), 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kDecodedBytes);
-}
+void BM_MemcpyOfDecodedPixels(benchmark::State& state) { MemcpyReference(state, size_t(kDecodedBytes)); }
 
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("MemcpyOfDecodedPixels", BM_MemcpyOfDecodedPixels)->Unit(benchmark::kMillisecond);

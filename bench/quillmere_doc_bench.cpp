@@ -1,6 +1,7 @@
 // The cost of saving through the workspace document. Every figure stands beside memcpy of the same
 // bytes measured in the same run. Run:
 //   build/bench/quillmere_doc_bench --benchmark_counters_tabular=true
+#include "bench/support/bench_support.h"
 #include "foundation/file_watch_list.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_layer.h"
@@ -9,66 +10,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Memory-backed when possible, so the figures measure our code and not the disk.
-std::string ScratchDirectory()
-{
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(base) + "/qm_doc_bench_" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-const std::string& Directory()
-{
-    static const std::string dir = ScratchDirectory();
-    return dir;
-}
-
-std::vector<char> Bytes(size_t count)
-{
-    std::vector<char> bytes(count);
-    for (size_t i = 0; i < count; ++i) bytes[i] = char(i * 2654435761u >> 24);
-    return bytes;
-}
-
-void WriteFile(const std::string& path, const std::vector<char>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-void BM_MemcpyReference(benchmark::State& state)
-{
-    const size_t count = size_t(state.range(0)) << 20;
-    const std::vector<char> source = Bytes(count);
-    std::vector<char> target(count); // touched once here, so the loop copies and does not fault pages in
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), count);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count));
-}
+void BM_MemcpyReference(benchmark::State& state) { MemcpyReference(state, size_t(state.range(0)) << 20); }
 
 // Rotating the three generations and copying the previous file into the newest one.
 void BM_MakeBackup(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0)) << 20;
-    const std::string path = Directory() + "/backup.qmws";
-    WriteFile(path, Bytes(count));
+    const std::string path = BenchScratchPath("backup.qmws");
+    if (!WriteBenchFile(path, PatternBytes(count))) return state.SkipWithError("cannot write the file to back up");
     for (auto _ : state) {
         if (!CQuillmereDoc::MakeBackup(path.c_str(), nullptr, "bak", 3)) state.SkipWithError("backup failed");
     }
@@ -79,9 +34,9 @@ void BM_MakeBackup(benchmark::State& state)
 void BM_FilesystemCopyReference(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0)) << 20;
-    const std::string path = Directory() + "/copy.qmws";
-    const std::string target = Directory() + "/copy.bak";
-    WriteFile(path, Bytes(count));
+    const std::string path = BenchScratchPath("copy.qmws");
+    const std::string target = BenchScratchPath("copy.bak");
+    if (!WriteBenchFile(path, PatternBytes(count))) return state.SkipWithError("cannot write the file to copy");
     for (auto _ : state) {
         std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing);
     }
@@ -104,7 +59,7 @@ void BM_SaveWorkspace(benchmark::State& state)
         }
     }
     GetWorkspaceHistory().Reset();
-    const std::string path = Directory() + "/save.qmws";
+    const std::string path = BenchScratchPath("save.qmws");
     for (auto _ : state) {
         if (!doc.OnSaveDocument(path.c_str())) state.SkipWithError("save failed");
     }
@@ -116,11 +71,5 @@ BENCHMARK(BM_MemcpyReference)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeBackup)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilesystemCopyReference)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWorkspace)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
-
-// Leaves no scratch files behind.
-struct CCleanup
-{
-    ~CCleanup() { std::filesystem::remove_all(Directory()); }
-} g_cleanup;
 
 } // namespace

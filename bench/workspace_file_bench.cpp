@@ -1,6 +1,7 @@
 // Saving and loading a workspace of 64 layers of 256x256 cells through the headless Maps page,
 // each figure beside memcpy of the file's bytes into a fresh buffer, measured in the same run. Run:
 //   build/bench/workspace_file_bench --benchmark_counters_tabular=true
+#include "bench/support/bench_support.h"
 #include "foundation/message_service.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_layer.h"
@@ -10,28 +11,21 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kLayers = 64;
 constexpr int32_t kSide = 256;
 
-// Memory-backed when possible, so the figures measure our code and not the disk.
-std::string ScratchPath()
-{
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/qm_workspace_bench_" + std::to_string(getpid()) + ".qmws";
-}
-
 // The page and one saved workspace, made once for every benchmark.
 struct Fixture
 {
     CMapPageLogic page;
-    std::string path = ScratchPath();
+    std::string path = BenchScratchPath("workspace.qmws");
     size_t fileSize = 0;
 
     Fixture()
@@ -50,7 +44,6 @@ struct Fixture
         fileSize = size_t(info.st_size);
         GetWorkspaceHistory().Reset();
     }
-    ~Fixture() { unlink(path.c_str()); }
 };
 
 Fixture& Shared()
@@ -61,18 +54,8 @@ Fixture& Shared()
 
 void BM_MemcpyReference(benchmark::State& state)
 {
-    const size_t bytes = Shared().fileSize;
-    auto* source = static_cast<uint8_t*>(std::malloc(bytes));
-    std::memset(source, 0x5A, bytes);
-    for (auto _ : state) {
-        auto* target = static_cast<uint8_t*>(std::malloc(bytes));
-        std::memcpy(target, source, bytes);
-        benchmark::DoNotOptimize(target);
-        benchmark::ClobberMemory();
-        std::free(target);
-    }
-    std::free(source);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    const std::vector<uint8_t> source(Shared().fileSize, 0x5A);
+    MemcpyIntoFreshBufferReference(state, source.data(), source.size());
 }
 
 void BM_Save(benchmark::State& state)

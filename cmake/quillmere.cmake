@@ -46,11 +46,11 @@ function(qm_test target)
 endfunction()
 
 # qm_bench(<target> <source> [DEPS <targets...>])
+# Every benchmark gets the shared helpers of bench/support (which also give it QM_TEST_DATA_DIR).
 function(qm_bench target source)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${target} PRIVATE QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  target_link_libraries(${target} PRIVATE ${A_DEPS} qm_bench_support benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # qm_fuzz(<target> <source> [DEPS <targets...>]) — only with clang and QM_BUILD_FUZZ.

@@ -1,0 +1,142 @@
+#include "bench/support/bench_support.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+const char* const kConvert = "/usr/bin/convert";
+
+// `text` as one word of a shell command, whatever it holds.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The process's scratch folder, made with a name nobody else can take and removed with everything in
+// it when the process ends.
+class CScratchDir
+{
+public:
+    CScratchDir()
+    {
+        std::error_code ignored;
+        const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path(ignored).string();
+        std::string name = base + "/quillmere-bench-XXXXXX";
+        if (!mkdtemp(name.data())) {
+            std::fprintf(stderr, "cannot make a scratch folder in %s: %s\n", base.c_str(), std::strerror(errno));
+            std::abort();
+        }
+        m_path = name;
+    }
+    ~CScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+void MemcpyReference(benchmark::State& state, size_t bytes, int destinations)
+{
+    const std::vector<uint8_t> source(bytes, 0x5A);
+    std::vector<std::vector<uint8_t>> targets(static_cast<size_t>(destinations), std::vector<uint8_t>(bytes));
+    for (auto _ : state)
+        for (std::vector<uint8_t>& target : targets) {
+            std::memcpy(target.data(), source.data(), bytes);
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * destinations);
+}
+
+void MemcpyIntoFreshBufferReference(benchmark::State& state, const void* source, size_t bytes)
+{
+    for (auto _ : state) {
+        void* target = std::malloc(bytes);
+        if (!target) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        std::memcpy(target, source, bytes);
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
+        std::free(target);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void ImageMagickDecodeReference(benchmark::State& state, const std::string& path, const std::string& readOptions,
+                                int64_t bytesPerIteration)
+{
+    if (path.empty()) return state.SkipWithError("ImageMagick is needed to make the picture");
+    std::string command = std::string(kConvert) + " ";
+    if (!readOptions.empty()) command += readOptions + " ";
+    command += ShellQuoted(path) + " rgba:- > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("convert failed");
+    if (bytesPerIteration) state.SetBytesProcessed(int64_t(state.iterations()) * bytesPerIteration);
+}
+
+std::string ImageMagickPicture(const std::string& name, const std::string& options, int side)
+{
+    const std::string path = BenchScratchPath("bench." + name);
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) return path;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side) + "!";
+    const std::string command = std::string(kConvert) + " rose: -resize " + size + " " + options + ShellQuoted(path) + " 2>/dev/null";
+    if (std::system(command.c_str()) == 0) return path;
+    std::filesystem::remove(path, ignored); // no half-written picture for the next benchmark to find
+    return std::string();
+}
+
+std::string BenchDataPath(const std::string& relative) { return std::string(QM_TEST_DATA_DIR) + "/" + relative; }
+
+std::vector<uint8_t> ReadBenchFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteBenchFile(const std::string& path, std::string_view bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool WriteBenchFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteBenchFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+const std::string& BenchScratchDir()
+{
+    static const CScratchDir dir;
+    return dir.Path();
+}
+
+std::string BenchScratchPath(const std::string& name) { return BenchScratchDir() + "/" + name; }
+
+std::vector<uint8_t> PatternBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(i * 2654435761u >> 24);
+    return bytes;
+}
