@@ -5,9 +5,9 @@
 // it; ImageMagick reads no EMF here) and memcpy of the decoded pixels. Text is not drawn: there is
 // no QGuiApplication in a benchmark.
 #include "bench/support/bench_support.h"
+#include "bench/support/picture_bench.h"
 #include "picture/metafile_reader.h"
 #include "picture/picture_bitmap.h"
-#include "picture/picture_decoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,13 +111,8 @@ const BenchFile kFiles[] = {
 
 void BM_Play(benchmark::State& state, BenchFile f)
 {
-    const std::string path = PathOf(f);
-    CPictureDecoder decoder;
     CPictureBitmap bitmap;
-    for (auto _ : state) {
-        decoder.decodeFile(path, bitmap);
-        benchmark::DoNotOptimize(bitmap.rows);
-    }
+    DecodeEveryIteration(state, PathOf(f), bitmap);
     state.counters["pixels"] = double(bitmap.width) * bitmap.height;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bitmap.pixelBytes()));
 }
