@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,18 @@ std::string ShellQuoted(const std::string& text)
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// The file name extension of the format that ends `options` ("-compress RLE TGA:" gives "tga"), so
+// that ImageMagick reads the file back with the coder that wrote it: it picks its coder by the
+// extension, and a variant's own name ("tga_rle") is none it knows.
+std::string ExtensionOfFormat(const std::string& options)
+{
+    if (options.empty() || options.back() != ':') return std::string();
+    const size_t start = options.find_last_of(' ') + 1; // npos + 1 is 0: the options are the format alone
+    std::string extension = options.substr(start, options.size() - 1 - start);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
 }
 
 // The process's scratch folder, made with a name nobody else can take and removed with everything in
@@ -95,7 +108,7 @@ void ImageMagickDecodeReference(benchmark::State& state, const std::string& path
 
 std::string ImageMagickPicture(const std::string& name, const std::string& options, int side)
 {
-    const std::string path = BenchScratchPath("bench." + name);
+    const std::string path = BenchScratchPath(name + "." + ExtensionOfFormat(options));
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored)) return path;
     const std::string size = std::to_string(side) + "x" + std::to_string(side) + "!";

@@ -31,7 +31,8 @@ void ImageMagickDecodeReference(benchmark::State& state, const std::string& path
 
 // A square picture of `side` pixels that ImageMagick makes, once per process, in the scratch folder
 // from its built-in "rose:" sample. `options` end with the "FORMAT:" prefix that picks the file
-// format, e.g. "-compress RLE TGA:". Returns the path, or "" when ImageMagick is not there.
+// format, e.g. "-compress RLE TGA:"; the file is named `name` with that format as its extension.
+// Returns the path, or "" when ImageMagick is not there.
 std::string ImageMagickPicture(const std::string& name, const std::string& options, int side);
 
 // ---- files -----------------------------------------------------------------------------------------
