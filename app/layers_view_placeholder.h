@@ -23,9 +23,6 @@ public:
 
     // The caption for the current selection: "Map : name", "Layer : name" or kNothingCaption.
     QString Caption() const;
-    // The content as it is drawn now, at most width x height pixels from its top-left corner; a
-    // null image when nothing is shown or no buffer can be made (no display).
-    QImage RenderContent(int width, int height);
 
 protected:
     bool event(QEvent* event) override;
@@ -34,6 +31,9 @@ protected:
 private:
     // What the selection says to show, set into the renderer.
     void ChooseContent();
+    // The content as it is drawn now, at most width x height pixels from its top-left corner; a
+    // null image when nothing is shown or no buffer can be made (no display).
+    QImage RenderContent(int width, int height);
 
     CMapRenderer m_renderer;
     sdm_cPixelsDx m_buffer{false, nullptr, true};

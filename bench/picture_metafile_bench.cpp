@@ -53,8 +53,8 @@ std::string SyntheticWmf()
     std::string body;
     for (int k = 0; k < 1000; ++k) {
         const int x = (k * 37) % 1900, y = (k * 53) % 1900;
-        body += WmfRecord(0x02FA, {0, 1 + k % 5, 0, (k * 7) & 255 | ((k * 13) & 255) << 8, (k * 3) & 255});
-        body += WmfRecord(0x02FC, {0, (k * 11) & 255 | ((k * 5) & 255) << 8, (k * 17) & 255, 0});
+        body += WmfRecord(0x02FA, {0, 1 + k % 5, 0, ((k * 7) & 255) | (((k * 13) & 255) << 8), (k * 3) & 255});
+        body += WmfRecord(0x02FC, {0, ((k * 11) & 255) | (((k * 5) & 255) << 8), (k * 17) & 255, 0});
         body += WmfRecord(0x012D, {0}) + WmfRecord(0x012D, {1});
         body += WmfRecord(0x041B, {y + 120, x + 150, y, x}) + WmfRecord(0x0418, {y + 140, x + 90, y + 20, x + 30});
         body += WmfRecord(0x01F0, {0}) + WmfRecord(0x01F0, {1});
@@ -71,8 +71,8 @@ std::string SyntheticEmf()
     std::string body;
     for (int k = 0; k < 1000; ++k) {
         const int x = (k * 37) % 1900, y = (k * 53) % 1900;
-        body += EmfRecord(38, {1, 0, 1 + k % 5, 0, (k * 7) & 255 | ((k * 13) & 255) << 8 | ((k * 3) & 255) << 16});
-        body += EmfRecord(39, {2, 0, (k * 11) & 255 | ((k * 5) & 255) << 8 | ((k * 17) & 255) << 16, 0});
+        body += EmfRecord(38, {1, 0, 1 + k % 5, 0, ((k * 7) & 255) | (((k * 13) & 255) << 8) | (((k * 3) & 255) << 16)});
+        body += EmfRecord(39, {2, 0, ((k * 11) & 255) | (((k * 5) & 255) << 8) | (((k * 17) & 255) << 16), 0});
         body += EmfRecord(37, {1}) + EmfRecord(37, {2});
         body += EmfRecord(43, {x, y, x + 150, y + 120}) + EmfRecord(42, {x + 30, y + 20, x + 90, y + 140});
         body += EmfRecord(40, {1}) + EmfRecord(40, {2});

@@ -1,15 +1,12 @@
 #include "bench/support/bench_support.h"
 
-#include <unistd.h>
+#include "bench/support/bench_scratch_dir.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -35,33 +32,6 @@ std::string ExtensionOfFormat(const std::string& options)
     for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
-
-// The process's scratch folder, made with a name nobody else can take and removed with everything in
-// it when the process ends.
-class CScratchDir
-{
-public:
-    CScratchDir()
-    {
-        std::error_code ignored;
-        const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path(ignored).string();
-        std::string name = base + "/quillmere-bench-XXXXXX";
-        if (!mkdtemp(name.data())) {
-            std::fprintf(stderr, "cannot make a scratch folder in %s: %s\n", base.c_str(), std::strerror(errno));
-            std::abort();
-        }
-        m_path = name;
-    }
-    ~CScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -122,8 +92,17 @@ std::string BenchDataPath(const std::string& relative) { return std::string(QM_T
 
 std::vector<uint8_t> ReadBenchFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return bytes; // a folder reads as nothing, not as a throw
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    uint8_t block[1 << 16];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) bytes.clear();
+    return bytes;
 }
 
 bool WriteBenchFile(const std::string& path, std::string_view bytes)
@@ -141,7 +120,7 @@ bool WriteBenchFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 const std::string& BenchScratchDir()
 {
-    static const CScratchDir dir;
+    static const CBenchScratchDir dir; // removed when the process ends
     return dir.Path();
 }
 

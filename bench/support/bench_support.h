@@ -47,9 +47,8 @@ std::vector<uint8_t> ReadBenchFile(const std::string& path);
 bool WriteBenchFile(const std::string& path, std::string_view bytes);
 bool WriteBenchFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// A private folder for the files the benchmarks write: memory-backed when possible, so the figures
-// measure our code and not the disk. Made on first use and removed with everything in it when the
-// process ends.
+// The process's scratch folder (see CBenchScratchDir): made on first use, removed with everything in
+// it when the process ends.
 const std::string& BenchScratchDir();
 
 // Path of an entry of the scratch folder.

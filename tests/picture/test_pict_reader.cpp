@@ -77,8 +77,9 @@ TEST_P(PictFixtures, MatchesTheReferenceExactly)
     ASSERT_EQ(bitmap.getSize(), reference.size());
     EXPECT_EQ(bitmap.bitsPerPixel, c.bitsPerPixel);
     EXPECT_FALSE(bitmap.hasAlpha);
-    if (bitmap.palette)
+    if (bitmap.palette) {
         for (int k = 0; k < 256; ++k) ASSERT_EQ(bitmap.palette[k].alpha, 255) << "palette entry " << k;
+    }
 
     int wrong = 0;
     std::string first;
@@ -390,8 +391,9 @@ TEST(PictReader, RefusesBadPicturesWithAClearError)
             ADD_FAILURE() << c.what << ": decoded";
         } catch (const CTextException& e) {
             EXPECT_EQ(e.getCode(), c.code) << c.what << ": " << e.getText();
-            if (c.code == CTextException::kCorruptData || c.code == CTextException::kUnsupported)
+            if (c.code == CTextException::kCorruptData || c.code == CTextException::kUnsupported) {
                 EXPECT_EQ(e.getText().rfind("Decoder error: PICT: ", 0), 0u) << c.what << ": " << e.getText();
+            }
         }
     }
 }
