@@ -360,62 +360,51 @@ bool sdm_cPixelsDx::setNbMaxPrimitives(unsigned nbLines, unsigned nbFlat, unsign
     return true;
 }
 
+sdm_sTLVertex* sdm_cPixelsDx::nextPrimitive(Queue& queue, unsigned verticesPerPrimitive, const char* function,
+                                            const char* primitives)
+{
+    if (!m_pd3dDevice) {
+        write("ERROR : sdm_cPixelsDx::%s() : m_pd3dDevice is NULL Ptr\n", function);
+        return nullptr;
+    }
+    if (queue.count >= queue.capacity) {
+        write("ERROR : sdm_cPixelsDx::%s() : Can't add more than %d %s\n", function, static_cast<int>(queue.capacity),
+              primitives);
+        return nullptr;
+    }
+    return &queue.vertices[static_cast<std::size_t>(queue.count++) * verticesPerPrimitive];
+}
+
 bool sdm_cPixelsDx::addLine(float x1, float y1, float z1, float x2, float y2, float z2, float r1, float g1, float b1,
                             float r2, float g2, float b2)
 {
-    if (!m_pd3dDevice) {
-        write("ERROR : sdm_cPixelsDx::addLine() : m_pd3dDevice is NULL Ptr\n");
-        return false;
-    }
-    if (lines.count >= lines.capacity) {
-        write("ERROR : sdm_cPixelsDx::addLine() : Can't add more than %d lines\n", static_cast<int>(lines.capacity));
-        return false;
-    }
-    sdm_sTLVertex* v = &lines.vertices[static_cast<std::size_t>(lines.count) * 2];
+    sdm_sTLVertex* v = nextPrimitive(lines, 2, "addLine", "lines");
+    if (!v) return false;
     v[0] = Vertex(x1, y1, z1, 0.0f, VertexColour(r1, g1, b1));
     v[1] = Vertex(x2, y2, z2, 0.0f, VertexColour(r2, g2, b2));
-    ++lines.count;
     return true;
 }
 
 bool sdm_cPixelsDx::addFPoly3(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
                               float r, float g, float b)
 {
-    if (!m_pd3dDevice) {
-        write("ERROR : sdm_cPixelsDx::addFPoly3() : m_pd3dDevice is NULL Ptr\n");
-        return false;
-    }
-    if (flatTriangles.count >= flatTriangles.capacity) {
-        write("ERROR : sdm_cPixelsDx::addFPoly3() : Can't add more than %d triangles\n",
-              static_cast<int>(flatTriangles.capacity));
-        return false;
-    }
+    sdm_sTLVertex* v = nextPrimitive(flatTriangles, 3, "addFPoly3", "triangles");
+    if (!v) return false;
     const std::uint32_t colour = VertexColour(r, g, b);
-    sdm_sTLVertex* v = &flatTriangles.vertices[static_cast<std::size_t>(flatTriangles.count) * 3];
     v[0] = Vertex(x1, y1, z1, 0.0f, colour);
     v[1] = Vertex(x2, y2, z2, 0.0f, colour);
     v[2] = Vertex(x3, y3, z3, 0.0f, colour);
-    ++flatTriangles.count;
     return true;
 }
 
 bool sdm_cPixelsDx::addGPoly3(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
                               float r1, float g1, float b1, float r2, float g2, float b2, float r3, float g3, float b3)
 {
-    if (!m_pd3dDevice) {
-        write("ERROR : sdm_cPixelsDx::addGPoly3() : m_pd3dDevice is NULL Ptr\n");
-        return false;
-    }
-    if (gouraudTriangles.count >= gouraudTriangles.capacity) {
-        write("ERROR : sdm_cPixelsDx::addGPoly3() : Can't add more than %d triangles\n",
-              static_cast<int>(gouraudTriangles.capacity));
-        return false;
-    }
-    sdm_sTLVertex* v = &gouraudTriangles.vertices[static_cast<std::size_t>(gouraudTriangles.count) * 3];
+    sdm_sTLVertex* v = nextPrimitive(gouraudTriangles, 3, "addGPoly3", "triangles");
+    if (!v) return false;
     v[0] = Vertex(x1, y1, z1, 1.0f / z1, VertexColour(r1, g1, b1));
     v[1] = Vertex(x2, y2, z2, 1.0f / z2, VertexColour(r2, g2, b2));
     v[2] = Vertex(x3, y3, z3, 1.0f / z3, VertexColour(r3, g3, b3));
-    ++gouraudTriangles.count;
     return true;
 }
 

@@ -94,6 +94,9 @@ protected:
 private:
     bool blit(const sdm_cPixels* source, float x, float y, float w, float h, float srcX, float srcY, float srcW,
               float srcH, bool mirrorX, bool mirrorY, bool round);
+    // The vertices of the next primitive of a queue, counted in; null (and the failure logged for
+    // `function`) without a device or when the queue is full.
+    sdm_sTLVertex* nextPrimitive(Queue& queue, unsigned verticesPerPrimitive, const char* function, const char* primitives);
     bool drawQueue(Queue& queue, sdm_ePrimitive type, unsigned verticesPerPrimitive);
 
     Queue lines, flatTriangles, gouraudTriangles;

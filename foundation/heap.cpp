@@ -1,6 +1,7 @@
 #include "foundation/heap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,18 @@ void* QmRealloc(void* block, size_t bytes)
 void QmFree(void* block)
 {
     std::free(block);
+}
+
+bool QmResizeText(char*& text, int32_t n)
+{
+    if (n < 0) return false;
+    auto buffer = static_cast<char*>(QmAlloc(size_t(n) + 1));
+    if (!buffer) return false;
+    std::memset(buffer, 0, size_t(n) + 1);
+    if (text) std::strncpy(buffer, text, size_t(n));
+    QmFree(text);
+    text = buffer;
+    return true;
 }
 
 void QmHeapFailAfter(long successes, long failures)

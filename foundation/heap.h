@@ -11,6 +11,11 @@ void* QmAlloc(size_t bytes);
 void* QmRealloc(void* block, size_t bytes);
 void QmFree(void* block);
 
+// Resizes a heap text to exactly n characters (n >= 0): a new zero-filled block of n + 1 bytes holding
+// the first n characters of `text` (null for none). On success the old block is freed and `text` set
+// to the new one; on failure (negative n, no memory) `text` is left as it was.
+bool QmResizeText(char*& text, int32_t n);
+
 // Test seam: after `successes` more successful QmAlloc/QmRealloc calls, the next `failures` calls
 // fail (return null) and the heap then behaves normally again. A negative `successes` switches the
 // failure off.

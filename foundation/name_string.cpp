@@ -27,14 +27,7 @@ int32_t CNameString::Length() const
 
 bool CNameString::SetLength(int32_t n)
 {
-    if (n < 0) return false;
-    auto buffer = static_cast<char*>(QmAlloc(size_t(n) + 1));
-    if (!buffer) return false;
-    std::memset(buffer, 0, size_t(n) + 1);
-    if (m_text) std::strncpy(buffer, m_text, size_t(n));
-    QmFree(m_text);
-    m_text = buffer;
-    return true;
+    return QmResizeText(m_text, n);
 }
 
 bool CNameString::Assign(const char* text)

@@ -19,6 +19,7 @@
 #include "mapeditor/tile_map_registry.h"
 #include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
+#include "tests/app/map_editor_state.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ class LayersViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EmptyEditor();
+        EmptyMapEditorState();
         ASSERT_TRUE(display.attach(&window));
         page = std::make_unique<CQuietMapPage>();
         page->resize(1000, 600); // the map view gets 440 x 600
@@ -83,16 +84,7 @@ protected:
         GetWorkspaceHistory().RemoveAll();
         page.reset();
         QCoreApplication::sendPostedEvents();
-        EmptyEditor();
-    }
-    static void EmptyEditor()
-    {
-        RemoveAllTileSets();
-        RemoveAllMapLayers();
-        RemoveAllTileMaps();
-        SelectBrush(-1);
-        g_layerSnapshotHistories.RemoveAll();
-        g_currentElementKind = kMapElementNone;
+        EmptyMapEditorState();
     }
 
     CLayersViewPlaceholder& View() const

@@ -11,6 +11,7 @@
 #include "foundation/recording_message_service.h"
 #include "foundation/string_buf.h"
 #include "history/workspace_history.h"
+#include "tests/app/map_editor_state.h"
 #include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_brush.h"
 #include "mapeditor/map_layer_registry.h"
@@ -135,7 +136,7 @@ class MapPageWidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EmptyEditor();
+        EmptyMapEditorState();
         GetWorkspaceHistory().RemoveAll();
         page = std::make_unique<CTestMapPage>();
         page->resize(1000, 600);
@@ -147,18 +148,7 @@ protected:
         GetWorkspaceHistory().RemoveAll();
         page.reset();
         QCoreApplication::sendPostedEvents();
-        EmptyEditor();
-    }
-    static void EmptyEditor()
-    {
-        RemoveAllTileSets();
-        RemoveAllMapLayers();
-        RemoveAllTileMaps();
-        SelectBrush(-1);
-        g_layerSnapshotHistories.RemoveAll();
-        g_currentElementKind = kMapElementNone;
-        g_tileSize = 8;
-        CLayerOrMapDialog::SetChoice(0);
+        EmptyMapEditorState();
     }
 
     void SendMouse(QWidget* target, QEvent::Type type, int pageX, Qt::MouseButton button, Qt::MouseButtons buttons)
