@@ -2,6 +2,26 @@
 
 #include "display/pixels_dx.h"
 
+namespace {
+// Clips one axis of a copy to 0 .. limit: the side cut off the destination (pos, len) takes the
+// same share off the source (srcPos, srcLen).
+void ClipAxis(float& pos, float& len, float& srcPos, float& srcLen, float limit)
+{
+    if (pos < 0) {
+        const float t = -(pos / len) * srcLen;
+        srcPos = srcPos + t;
+        srcLen = srcLen - t;
+        len = pos + len;
+        pos = 0;
+    }
+    if (limit < pos + len) {
+        const float k = (limit - pos) / len;
+        srcLen = srcLen * k;
+        len = limit - pos;
+    }
+}
+} // namespace
+
 bool sdm_ClipCopy(const sdm_sCopyRequest& request, unsigned targetWidth, unsigned targetHeight, bool round,
                   sdm_sCopyRects& rects)
 {
@@ -11,30 +31,8 @@ bool sdm_ClipCopy(const sdm_sCopyRequest& request, unsigned targetWidth, unsigne
     float srcX = request.srcX, srcY = request.srcY, srcW = request.srcW, srcH = request.srcH;
     const float width = static_cast<float>(targetWidth), height = static_cast<float>(targetHeight);
     if (width <= x || height <= y || w == 0 || h == 0 || x + w <= 0 || y + h <= 0) return false;
-    if (x < 0) {
-        const float t = -(x / w) * srcW;
-        srcX = srcX + t;
-        srcW = srcW - t;
-        w = x + w;
-        x = 0;
-    }
-    if (y < 0) {
-        const float t = -(y / h) * srcH;
-        srcY = srcY + t;
-        srcH = srcH - t;
-        h = y + h;
-        y = 0;
-    }
-    if (width < x + w) {
-        const float k = (width - x) / w;
-        srcW = srcW * k;
-        w = width - x;
-    }
-    if (height < y + h) {
-        const float k = (height - y) / h;
-        srcH = srcH * k;
-        h = height - y;
-    }
+    ClipAxis(x, w, srcX, srcW, width);
+    ClipAxis(y, h, srcY, srcH, height);
     const float half = round ? 0.5f : 0.0f;
     rects.src = sdm_sRect{sdm_Truncate(srcX + half), sdm_Truncate(srcY + half), sdm_Truncate(srcX + half + srcW),
                           sdm_Truncate(srcY + half + srcH)};
