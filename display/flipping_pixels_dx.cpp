@@ -186,7 +186,7 @@ bool sdm_cFlippingPixelsDx::createBackBlocks(unsigned nbBlocks, unsigned width, 
         // screen positions, and a flip puts them back there.
         if (windowed) surface->SetOrigin(block0->m_pddSurface->OriginX(), block0->m_pddSurface->OriginY());
         block->adoptSurface(surface);
-        block->copyShiftsFrom(*block0);
+        block->useShifts(*block0->placement);
     }
     return true;
 }

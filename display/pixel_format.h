@@ -63,6 +63,8 @@ constexpr sdm_sFormatChoice kFormat565 = {16, 0xF800, 0x07E0, 0x001F, 3, 11, 2, 
 constexpr sdm_sFormatChoice kFormat555 = {16, 0x7C00, 0x03E0, 0x001F, 3, 10, 3, 5, 3, 0, "5-5-5"};
 constexpr sdm_sFormatChoice kFormatRGB = {32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, 16, 0, 8, 0, 0, "R8-G8-B8"};
 constexpr sdm_sFormatChoice kFormatBGR = {32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0, 0, 0, 8, 0, 16, "B8-G8-R8"};
+// No format yet: components stay where they are.
+constexpr sdm_sFormatChoice kNoPlacement = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "none"};
 
 // Preferred format of a depth (null for depths other than 16 and 32) and its fallback.
 inline const sdm_sFormatChoice* sdm_PreferredFormat(unsigned bits)
@@ -89,3 +91,4 @@ inline unsigned sdm_CountBits(std::uint32_t mask)
 {
     return static_cast<unsigned>(__builtin_popcount(mask));
 }
+

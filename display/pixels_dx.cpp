@@ -76,26 +76,6 @@ void sdm_cPixelsDx::removeColorKey()
     colorKey = 0;
 }
 
-void sdm_cPixelsDx::useShifts(const sdm_sFormatChoice& f)
-{
-    redShiftRight = f.redRight;
-    redShiftLeft = f.redLeft;
-    greenShiftRight = f.greenRight;
-    greenShiftLeft = f.greenLeft;
-    blueShiftRight = f.blueRight;
-    blueShiftLeft = f.blueLeft;
-}
-
-void sdm_cPixelsDx::copyShiftsFrom(const sdm_cPixelsDx& o)
-{
-    redShiftRight = o.redShiftRight;
-    redShiftLeft = o.redShiftLeft;
-    greenShiftRight = o.greenShiftRight;
-    greenShiftLeft = o.greenShiftLeft;
-    blueShiftRight = o.blueShiftRight;
-    blueShiftLeft = o.blueShiftLeft;
-}
-
 void sdm_cPixelsDx::adoptSurface(sdm_cSurface* surface)
 {
     releaseSurface();

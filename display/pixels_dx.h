@@ -29,9 +29,18 @@ public:
     unsigned getBlueBits() const override { return sdm_CountBits(surfaceDesc.pixelFormat.blueMask); }
     unsigned getPitch() const override { return surfaceDesc.pitch; }
     unsigned getPitchInPixels() const override;
-    unsigned redToPixel(unsigned c) const override { return ((c & 0xFF) >> redShiftRight) << redShiftLeft; }
-    unsigned greenToPixel(unsigned c) const override { return ((c & 0xFF) >> greenShiftRight) << greenShiftLeft; }
-    unsigned blueToPixel(unsigned c) const override { return ((c & 0xFF) >> blueShiftRight) << blueShiftLeft; }
+    unsigned redToPixel(unsigned c) const override
+    {
+        return ((c & 0xFF) >> placement->redRight) << placement->redLeft;
+    }
+    unsigned greenToPixel(unsigned c) const override
+    {
+        return ((c & 0xFF) >> placement->greenRight) << placement->greenLeft;
+    }
+    unsigned blueToPixel(unsigned c) const override
+    {
+        return ((c & 0xFF) >> placement->blueRight) << placement->blueLeft;
+    }
     unsigned makePixel(unsigned r, unsigned g, unsigned b) const override;
     void setColorKey(float r, float g, float b) override;
     void removeColorKey() override;
@@ -82,10 +91,8 @@ protected:
         std::unique_ptr<sdm_sTLVertex[]> vertices;
     };
 
-    // Stores the shifts of a format in this buffer.
-    void useShifts(const sdm_sFormatChoice& format);
-    // Copies another buffer's shifts (blocks of a chain share the front block's format).
-    void copyShiftsFrom(const sdm_cPixelsDx& other);
+    // Places components with the shifts of this format (blocks of a chain use the front block's).
+    void useShifts(const sdm_sFormatChoice& format) { placement = &format; }
     // Adopts a surface made elsewhere (a block of a flipping chain) and reads its description.
     void adoptSurface(sdm_cSurface* surface);
     void readSurfaceDesc();
@@ -103,8 +110,8 @@ private:
     bool use3D;
     bool systemMemory;
     sdm_sSurfaceDesc surfaceDesc;
-    unsigned redShiftRight = 0, redShiftLeft = 0, greenShiftRight = 0, greenShiftLeft = 0, blueShiftRight = 0,
-             blueShiftLeft = 0;
+    // The format whose shifts place 8-bit components; until a surface is made, none (no shift).
+    const sdm_sFormatChoice* placement = &kNoPlacement;
     bool colorKeyOn = false;
     std::uint32_t colorKey = 0;
 
