@@ -92,3 +92,15 @@ inline unsigned sdm_CountBits(std::uint32_t mask)
     return static_cast<unsigned>(__builtin_popcount(mask));
 }
 
+// Where one colour component sits in a pixel: its mask, the position of its lowest bit and its width.
+struct sdm_sChannel
+{
+    std::uint32_t mask = 0;
+    unsigned shift = 0;
+    unsigned bits = 0;
+};
+
+inline sdm_sChannel sdm_MakeChannel(std::uint32_t mask)
+{
+    return sdm_sChannel{mask, mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 0u, sdm_CountBits(mask)};
+}

@@ -1,5 +1,6 @@
 #include "display/raster_device.h"
 
+#include "display/pixel_format.h"
 #include "display/surface.h"
 #include "display/test_seams.h"
 
@@ -7,23 +8,7 @@
 #include <cmath>
 
 namespace {
-struct Channel
-{
-    unsigned shift = 0;
-    unsigned bits = 0;
-};
-
-Channel MakeChannel(std::uint32_t mask)
-{
-    Channel c;
-    if (mask) {
-        c.shift = static_cast<unsigned>(__builtin_ctz(mask));
-        c.bits = static_cast<unsigned>(__builtin_popcount(mask));
-    }
-    return c;
-}
-
-inline std::uint32_t Place(float v, const Channel& c)
+inline std::uint32_t Place(float v, const sdm_sChannel& c)
 {
     const float clamped = std::clamp(v, 0.0f, 255.0f);
     const std::uint32_t eight = static_cast<std::uint32_t>(clamped + 0.5f);
@@ -53,7 +38,7 @@ struct sdm_cRasterDevice::Target
     std::uint8_t* bits = nullptr;
     std::uint32_t pitch = 0;
     unsigned bytesPerPixel = 0;
-    Channel red, green, blue;
+    sdm_sChannel red, green, blue;
     std::uint8_t* zBits = nullptr;
     std::uint32_t zPitch = 0;
     bool zWrite = false;
@@ -114,9 +99,9 @@ bool sdm_cRasterDevice::PrepareTarget(Target& t) const
     t.bits = m_target->Bits();
     t.pitch = d.pitch;
     t.bytesPerPixel = d.pixelFormat.bitCount / 8;
-    t.red = MakeChannel(d.pixelFormat.redMask);
-    t.green = MakeChannel(d.pixelFormat.greenMask);
-    t.blue = MakeChannel(d.pixelFormat.blueMask);
+    t.red = sdm_MakeChannel(d.pixelFormat.redMask);
+    t.green = sdm_MakeChannel(d.pixelFormat.greenMask);
+    t.blue = sdm_MakeChannel(d.pixelFormat.blueMask);
     t.x0 = static_cast<int>(std::min(m_vx, d.width));
     t.y0 = static_cast<int>(std::min(m_vy, d.height));
     t.x1 = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(m_vx) + m_vw, d.width));

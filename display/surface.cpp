@@ -105,26 +105,14 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
     }
 }
 
-struct Channel
-{
-    std::uint32_t mask;
-    unsigned shift;
-    unsigned bits;
-};
-
-Channel MakeChannel(std::uint32_t mask)
-{
-    return Channel{mask, mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 0u, sdm_CountBits(mask)};
-}
-
-inline std::uint32_t ToEight(std::uint32_t raw, const Channel& c)
+inline std::uint32_t ToEight(std::uint32_t raw, const sdm_sChannel& c)
 {
     if (c.bits == 0) return 0;
     std::uint32_t v = (raw & c.mask) >> c.shift;
     return c.bits >= 8 ? v >> (c.bits - 8) : (v << (8 - c.bits)) | (v >> (2 * c.bits - 8 > 0 ? 2 * c.bits - 8 : 0));
 }
 
-inline std::uint32_t FromEight(std::uint32_t v, const Channel& c)
+inline std::uint32_t FromEight(std::uint32_t v, const sdm_sChannel& c)
 {
     return c.bits >= 8 ? (v << c.shift) & c.mask : ((v >> (8 - c.bits)) << c.shift) & c.mask;
 }
@@ -133,8 +121,10 @@ inline std::uint32_t FromEight(std::uint32_t v, const Channel& c)
 void TransferConverting(const Plane& dst, const sdm_sPixelFormat& df, const Plane& src, const sdm_sPixelFormat& sf,
                         const sdm_sBltFx& fx)
 {
-    const Channel sr = MakeChannel(sf.redMask), sg = MakeChannel(sf.greenMask), sb = MakeChannel(sf.blueMask);
-    const Channel dr = MakeChannel(df.redMask), dg = MakeChannel(df.greenMask), db = MakeChannel(df.blueMask);
+    const sdm_sChannel sr = sdm_MakeChannel(sf.redMask), sg = sdm_MakeChannel(sf.greenMask),
+                       sb = sdm_MakeChannel(sf.blueMask);
+    const sdm_sChannel dr = sdm_MakeChannel(df.redMask), dg = sdm_MakeChannel(df.greenMask),
+                       db = sdm_MakeChannel(df.blueMask);
     const std::uint32_t dw = dst.rect.right - dst.rect.left, dh = dst.rect.bottom - dst.rect.top;
     const std::uint32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
     for (std::uint32_t j = 0; j < dh; ++j) {
