@@ -18,17 +18,9 @@ bool sdm_cViewportDx::setGeometry(int x, int y, unsigned width, unsigned height,
         write("sdm_cViewportDx::setGeometry() : pDisplayDx is NULL Ptr\n");
         return false;
     }
-    const int oldLeft = left, oldTop = top, oldRight = right, oldBottom = bottom;
-    left = x;
-    top = y;
-    right = static_cast<int>(static_cast<long long>(x) + width);
-    bottom = static_cast<int>(static_cast<long long>(y) + height);
+    // The position changes only once the pixels have taken the new size.
     const unsigned bits = bitsPerPixel == -1 ? display->getBitsPerPixel() : static_cast<unsigned>(bitsPerPixel);
     if (!m_pixels.setGeometry(width, height, bits)) {
-        left = oldLeft;
-        top = oldTop;
-        right = oldRight;
-        bottom = oldBottom;
         write("sdm_cViewportDx::setGeometry() : m_pixels.createDirectDrawSurface() returned false\n");
         return false;
     }
@@ -42,14 +34,12 @@ bool sdm_cViewportDx::setGeometry(int x, int y, unsigned width, unsigned height,
 bool sdm_cViewportDx::setX(int x)
 {
     left = x;
-    right = static_cast<int>(static_cast<long long>(x) + m_pixels.getWidth());
     return true;
 }
 
 bool sdm_cViewportDx::setY(int y)
 {
     top = y;
-    bottom = static_cast<int>(static_cast<long long>(y) + m_pixels.getHeight());
     return true;
 }
 

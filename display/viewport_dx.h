@@ -36,6 +36,6 @@ public:
 private:
     sdm_cDisplayDx* display;
     bool visible = false;
-    int left = 0, top = 0, right = 0, bottom = 0;
+    int left = 0, top = 0; // the size is the pixels' own
     sdm_cPixelsDx m_pixels;
 };
