@@ -128,9 +128,8 @@ void sdm_cWin32Pixels::convertPicture(void* pixels)
         for (unsigned i = 0; i < rows; ++i) {
             const std::uint8_t* row = picture.pixels + static_cast<std::size_t>(i) * picture.pitch;
             for (unsigned j = 0; j < cols; ++j) {
-                const std::uint8_t* s = row + 4 * j;
-                const std::uint32_t v = s[0] | s[1] << 8 | s[2] << 16 | static_cast<std::uint32_t>(s[3]) << 24;
-                store(i, j, makePixel((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+                const std::uint8_t* s = row + 4 * j; // blue, green, red, unused
+                store(i, j, makePixel(s[2], s[1], s[0]));
             }
         }
     }
