@@ -114,35 +114,8 @@ bool sdm_cFlippingPixelsDx::createFrontBlock(sdm_cPixelsDx& block0, unsigned nbB
     if (windowedNext) desc.flags &= ~SDM_DDSD_BACKBUFFERCOUNT;
     primaryNext = screenFormatNext = windowedNext = false;
 
-    const sdm_sFormatChoice* preferred = sdm_PreferredFormat(bitsPerPixel);
-    const sdm_sFormatChoice* fallback = sdm_FallbackFormat(bitsPerPixel);
-    if (!preferred) {
-        write("ERROR : sdm_cFlippingPixelsDx::createDirectDrawSurfaces() : Only 16 and 32 bits mode are supported\n");
-        return false;
-    }
-    sdm_cDevice* device = sdm_cDevice::Instance();
-    sdm_cSurface* surface = nullptr;
-    block0.useShifts(*preferred);
-    if (desc.flags & SDM_DDSD_PIXELFORMAT) desc.pixelFormat = sdm_MakePixelFormat(*preferred);
-    sdm_Result hr = device->CreateSurface(desc, &surface);
-    if (hr != SDM_OK) {
-        write("WARNING : sdm_cFlippingPixelsDx::createDirectDrawSurfaces() : Can't create surface in %u bits with "
-              "format %s...Trying %s...\n",
-              bitsPerPixel, preferred->name, fallback->name);
-        sdm_LogErrorCodeOnCurrentDisplay(hr);
-        block0.useShifts(*fallback);
-        if (desc.flags & SDM_DDSD_PIXELFORMAT) desc.pixelFormat = sdm_MakePixelFormat(*fallback);
-        hr = device->CreateSurface(desc, &surface);
-        if (hr != SDM_OK) {
-            write("ERROR : sdm_cFlippingPixelsDx::createDirectDrawSurfaces() : Can't create surface in %u bits with "
-                  "format %s...\n",
-                  bitsPerPixel, fallback->name);
-            sdm_LogErrorCodeOnCurrentDisplay(hr);
-            return false;
-        }
-    }
-    block0.adoptSurface(surface);
-    return true;
+    return block0.createSurfaceInFormat(desc, bitsPerPixel, *this, "sdm_cFlippingPixelsDx::createDirectDrawSurfaces()",
+                                        true);
 }
 
 bool sdm_cFlippingPixelsDx::createBackBlocks(unsigned nbBlocks, unsigned width, unsigned height)

@@ -122,32 +122,41 @@ bool sdm_cPixelsDx::createDirectDrawSurface(unsigned width, unsigned height, uns
     desc.height = height;
     desc.caps[0] = SDM_DDSCAPS_OFFSCREENPLAIN | SDM_DDSCAPS_3DDEVICE |
                    (systemMemory ? SDM_DDSCAPS_SYSTEMMEMORY : SDM_DDSCAPS_VIDEOMEMORY);
+    if (!createSurfaceInFormat(desc, bitsPerPixel, *this, "sdm_cPixelsDx::createDirectDrawSurface()", false))
+        return false;
+    if (use3D && !create3DCaps())
+        write("ERROR : sdm_cPixelsDx::createDirectDrawSurface() : Can't create 3D Caps\n");
+    return true;
+}
+
+bool sdm_cPixelsDx::createSurfaceInFormat(sdm_sSurfaceDesc desc, unsigned bitsPerPixel, sdm_cLog& log,
+                                          const char* caller, bool logCodes)
+{
     const sdm_sFormatChoice* preferred = sdm_PreferredFormat(bitsPerPixel);
     const sdm_sFormatChoice* fallback = sdm_FallbackFormat(bitsPerPixel);
     if (!preferred) {
-        write("ERROR : sdm_cPixelsDx::createDirectDrawSurface() : Only 16 and 32 bits mode are supported\n");
+        log.write("ERROR : %s : Only 16 and 32 bits mode are supported\n", caller);
         return false;
     }
     sdm_cSurface* surface = nullptr;
-    useShifts(*preferred);
-    desc.pixelFormat = sdm_MakePixelFormat(*preferred);
-    if (device->CreateSurface(desc, &surface) != SDM_OK) {
-        write("WARNING : sdm_cPixelsDx::createDirectDrawSurface() : Can't create surface in %u bits with format "
-              "%s...Trying %s...\n",
-              bitsPerPixel, preferred->name, fallback->name);
-        useShifts(*fallback);
-        desc.pixelFormat = sdm_MakePixelFormat(*fallback);
-        if (device->CreateSurface(desc, &surface) != SDM_OK) {
-            write("ERROR : sdm_cPixelsDx::createDirectDrawSurface() : Can't create surface in %u bits with format "
-                  "%s...\n",
-                  bitsPerPixel, fallback->name);
+    auto create = [&](const sdm_sFormatChoice& format) {
+        useShifts(format);
+        if (desc.flags & SDM_DDSD_PIXELFORMAT) desc.pixelFormat = sdm_MakePixelFormat(format);
+        return sdm_cDevice::Instance()->CreateSurface(desc, &surface);
+    };
+    if (sdm_Result hr = create(*preferred); hr != SDM_OK) {
+        log.write("WARNING : %s : Can't create surface in %u bits with format %s...Trying %s...\n", caller,
+                  bitsPerPixel, preferred->name, fallback->name);
+        if (logCodes) sdm_LogErrorCodeOnCurrentDisplay(hr);
+        hr = create(*fallback);
+        if (hr != SDM_OK) {
+            log.write("ERROR : %s : Can't create surface in %u bits with format %s...\n", caller, bitsPerPixel,
+                      fallback->name);
+            if (logCodes) sdm_LogErrorCodeOnCurrentDisplay(hr);
             return false;
         }
     }
-    m_pddSurface.reset(surface);
-    readSurfaceDesc();
-    if (use3D && !create3DCaps())
-        write("ERROR : sdm_cPixelsDx::createDirectDrawSurface() : Can't create 3D Caps\n");
+    adoptSurface(surface);
     return true;
 }
 

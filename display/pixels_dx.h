@@ -93,6 +93,12 @@ protected:
 
     // Places components with the shifts of this format (blocks of a chain use the front block's).
     void useShifts(const sdm_sFormatChoice& format) { placement = &format; }
+    // Makes a surface from desc in the preferred format of bitsPerPixel, or failing that in its
+    // fallback (the description's own pixel format only when it names one), and adopts it with that
+    // format's shifts. Failures are written to log, naming caller; with logCodes each is followed by
+    // the device's result code.
+    bool createSurfaceInFormat(sdm_sSurfaceDesc desc, unsigned bitsPerPixel, sdm_cLog& log, const char* caller,
+                               bool logCodes);
     // Adopts a surface made elsewhere (a block of a flipping chain) and reads its description.
     void adoptSurface(sdm_cSurface* surface);
     void readSurfaceDesc();
