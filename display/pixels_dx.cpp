@@ -46,9 +46,6 @@ sdm_cPixelsDx::sdm_cPixelsDx(bool use3D, const char* logFile, bool systemMemory)
 sdm_cPixelsDx::~sdm_cPixelsDx()
 {
     releaseSurface();
-    lines.vertices.reset();
-    flatTriangles.vertices.reset();
-    gouraudTriangles.vertices.reset();
 }
 
 unsigned sdm_cPixelsDx::getPitchInPixels() const
@@ -235,29 +232,24 @@ void sdm_cPixelsDx::releaseSurface()
 
 // ---- clear and copy ------------------------------------------------------------------------------
 
-bool sdm_cPixelsDx::clear(float r, float g, float b)
-{
-    if (!m_pddSurface) {
-        write("ERROR : sdm_cPixelsDx::clear() : m_pddSurface is NULL Ptr\n");
-        return false;
-    }
-    const unsigned fill = makePixel(sdm_Truncate(r * 255.0f), sdm_Truncate(g * 255.0f), sdm_Truncate(b * 255.0f));
-    m_pddSurface->ColorFill(nullptr, fill);
-    if (use3D && zBuffer) zBuffer->ColorFill(nullptr, 0xFFFFFFFFu);
-    return true;
-}
+bool sdm_cPixelsDx::clear(float r, float g, float b) { return fill(nullptr, r, g, b); }
 
 bool sdm_cPixelsDx::clear(float x, float y, float w, float h, float r, float g, float b)
 {
+    const sdm_sRect rect{sdm_Truncate(x), sdm_Truncate(y), sdm_Truncate(x + w), sdm_Truncate(y + h)};
+    // A rectangle reaching outside the buffer is refused by the fill: nothing changes.
+    return fill(&rect, r, g, b);
+}
+
+bool sdm_cPixelsDx::fill(const sdm_sRect* rect, float r, float g, float b)
+{
     if (!m_pddSurface) {
         write("ERROR : sdm_cPixelsDx::clear() : m_pddSurface is NULL Ptr\n");
         return false;
     }
-    const unsigned fill = makePixel(sdm_Truncate(r * 255.0f), sdm_Truncate(g * 255.0f), sdm_Truncate(b * 255.0f));
-    const sdm_sRect rect{sdm_Truncate(x), sdm_Truncate(y), sdm_Truncate(x + w), sdm_Truncate(y + h)};
-    // A rectangle reaching outside the buffer is refused by the fill: nothing changes.
-    m_pddSurface->ColorFill(&rect, fill);
-    if (use3D && zBuffer) zBuffer->ColorFill(&rect, 0xFFFFFFFFu);
+    const unsigned value = makePixel(sdm_Truncate(r * 255.0f), sdm_Truncate(g * 255.0f), sdm_Truncate(b * 255.0f));
+    m_pddSurface->ColorFill(rect, value);
+    if (use3D && zBuffer) zBuffer->ColorFill(rect, 0xFFFFFFFFu);
     return true;
 }
 

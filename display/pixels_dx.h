@@ -105,6 +105,8 @@ protected:
     bool use3DEnabled() const { return use3D; }
 
 private:
+    // Clears rect (null: the whole buffer) to the colour, and the z-buffer to the far depth.
+    bool fill(const sdm_sRect* rect, float r, float g, float b);
     bool blit(const sdm_cPixels* source, float x, float y, float w, float h, float srcX, float srcY, float srcW,
               float srcH, bool mirrorX, bool mirrorY, bool round);
     // The vertices of the next primitive of a queue, counted in; null (and the failure logged for
