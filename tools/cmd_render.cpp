@@ -5,6 +5,7 @@
 #include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_map_registry.h"
 #include "tools/headless_workspace.h"
+#include "tools/pixels_png.h"
 #include "tools/tool_command_registry.h"
 
 #include <cmath>

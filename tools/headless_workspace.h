@@ -4,10 +4,6 @@
 #include "mapeditor/map_page_logic.h"
 #include "workspace/quillmere_doc.h"
 
-#include <string>
-
-class sdm_cPixelsDx;
-
 // The editor's workspace without a window, for qmtool: a 32-bit display on an offscreen host window
 // (pictures load and layers render in the editor's own format), the headless Maps page and the
 // document over it, with the edit history marking that document modified as in the editor.
@@ -38,7 +34,3 @@ private:
     CQuillmereDoc m_document;
     bool m_ready = false;
 };
-
-// Writes the buffer as an 8-bit RGB PNG at path; on failure no file is left there and the result
-// is false with the reason in *error.
-bool WritePixelsAsPng(sdm_cPixelsDx& pixels, const std::string& path, std::string* error);

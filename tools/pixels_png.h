@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+class sdm_cPixelsDx;
+
+// Writes the buffer as an 8-bit RGB PNG at path, whatever the buffer's pixel format; on failure
+// no file is left there and the result is false with the reason in *error.
+bool WritePixelsAsPng(sdm_cPixelsDx& pixels, const std::string& path, std::string* error);
