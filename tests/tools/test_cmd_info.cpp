@@ -68,7 +68,7 @@ TEST(QmToolInfo, JsonEscapesNamesFromTheFile)
     };
     for (const Case& c : cases) {
         const std::string path =
-            dir.WriteFile("names.qmws", File({Chunk(kLayers, I32(1) + Layer(c.name, 1, 1, {kEmpty}))}));
+            dir.WriteFile("names.qmws", File({Chunk(kLayers, I32(1) + Layer(c.name, 1, 1, {kEmptyCell}))}));
         const ToolRun run = RunQmTool({"info", path, "--json"});
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.err;
         EXPECT_NE(run.out.find("{\"name\":\"" + c.json + "\",\"width\":1"), std::string::npos) << c.what << "\n" << run.out;
@@ -84,7 +84,7 @@ TEST(QmToolInfo, FilesThatDoNotLoadExitOneAndSayWhy)
         {"not a workspace", "GIF89a", "not a Quillmere workspace"},
         {"cut short", sample.bytes.substr(0, sample.bytes.size() - 5), "the file is truncated or damaged"},
         {"picture missing", File({Chunk(kTileSets, I32(1) + Str("gone.pcx"))}), "ERROR : This file doesn't exist : gone.pcx"},
-        {"layer section damaged", File({Chunk(kLayers, I32(1) + Layer("Big", 100, 100, {kEmpty}))}),
+        {"layer section damaged", File({Chunk(kLayers, I32(1) + Layer("Big", 100, 100, {kEmptyCell}))}),
          "ERROR : The workspace file is damaged"},
     };
     for (const Case& c : cases) {

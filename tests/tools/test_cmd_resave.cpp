@@ -74,7 +74,7 @@ TEST(QmToolResave, FailuresExitOneAndLeaveTheFileAsItWas)
     struct Case { const char* what; std::string bytes; std::vector<std::string> extra; std::string message; };
     const Case cases[] = {
         {"picture missing: a partial workspace is never saved",
-         File({Chunk(kTileSets, I32(1) + Str("gone.pcx")), Chunk(kLayers, I32(1) + Layer("L", 1, 1, {kEmpty}))}), {},
+         File({Chunk(kTileSets, I32(1) + Str("gone.pcx")), Chunk(kLayers, I32(1) + Layer("L", 1, 1, {kEmptyCell}))}), {},
          "ERROR : This file doesn't exist : gone.pcx"},
         {"not a workspace", "just some text", {}, "not a Quillmere workspace"},
         {"target directory missing", sample.bytes, {"-o", sample.dir.Path("no/such/dir/out.qmws")},

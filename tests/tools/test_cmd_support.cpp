@@ -4,27 +4,6 @@
 
 namespace qmws {
 
-std::string U32(uint32_t value)
-{
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[size_t(i)] = char(value >> (8 * i));
-    return out;
-}
-
-std::string Block(uint32_t index, uint32_t x, uint32_t y, bool mirrorX, bool mirrorY)
-{
-    return Cell(x << 18 | index << 2 | (mirrorY ? 2u : 0u) | (mirrorX ? 1u : 0u), y);
-}
-
-std::string Chunk(uint32_t id, const std::string& data) { return U32(id) + U32(uint32_t(data.size())) + data; }
-
-std::string File(const std::vector<std::string>& chunks)
-{
-    std::string bytes = U32(0x0CAFA007) + U32(0xCBACB007) + U32(1) + U32(uint32_t(chunks.size()));
-    for (const std::string& chunk : chunks) bytes += chunk;
-    return bytes;
-}
-
 std::string Layer(const std::string& name, int32_t width, int32_t height, const std::vector<std::string>& cells)
 {
     std::string record = Str(name) + I32(width) + I32(height);
@@ -59,7 +38,7 @@ SampleWorkspace::SampleWorkspace(const std::vector<std::string>& extraDirectorie
         Chunk(kLayers, I32(2) +
                            Layer("Ground", 3, 2,
                                  {Block(0, 0, 0), Block(0, 8, 0), Block(1, 16, 8, true, false),
-                                  kEmpty, Block(1, 120, 120), Block(0, 24, 16, false, true)}) +
+                                  kEmptyCell, Block(1, 120, 120), Block(0, 24, 16, false, true)}) +
                            Layer("Trees", 2, 1, {Block(1, 40, 40), Block(1, 48, 40)})),
         Chunk(kMaps, I32(2) +
                          Map("World", {{{true, 0, 0, "Ground"}, {true, 8, 8, "Trees"}},

@@ -1,31 +1,14 @@
 #pragma once
 #include "tests/support/temp_dir_helpers.h"
+#include "tests/workspace/workspace_file_bytes.h"
 
 #include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Workspace files written out by hand for the qmtool tests: every integer little-endian, strings
-// with their NUL, cells as their two 32-bit words.
+// Records of the layers and maps sections, for the qmtool tests.
 namespace qmws {
-std::string U32(uint32_t value);
-inline std::string I32(int32_t value) { return U32(uint32_t(value)); }
-inline std::string Str(const std::string& text) { return text + std::string(1, '\0'); }
-inline std::string Cell(uint32_t word0, uint32_t word1) { return U32(word0) + U32(word1); }
-// The block of tile set index whose top-left pixel is (x, y); mirrorX / mirrorY flip it.
-std::string Block(uint32_t index, uint32_t x, uint32_t y, bool mirrorX = false, bool mirrorY = false);
-inline const std::string kEmpty = Cell(0x0003FFFC, 0);
-
-constexpr uint32_t kDirectories = 0xF1730000;
-constexpr uint32_t kTileSets = 0x64AF0000;
-constexpr uint32_t kLayers = 0x7A440000;
-constexpr uint32_t kMaps = 0x3A850000;
-
-std::string Chunk(uint32_t id, const std::string& data);
-// Header and chunk records.
-std::string File(const std::vector<std::string>& chunks);
-
 // A layer record: name, width, height and the cells line by line.
 std::string Layer(const std::string& name, int32_t width, int32_t height, const std::vector<std::string>& cells);
 struct Entry

@@ -2,6 +2,7 @@
 
 #include "foundation/heap.h"
 #include "tests/support/temp_dir_helpers.h"
+#include "tests/workspace/workspace_file_bytes.h"
 
 #include <cstring>
 #include <filesystem>
@@ -12,24 +13,10 @@
 
 namespace {
 
-constexpr uint32_t kWorkspaceType = 0xCBACB007;
-
-std::string U32(uint32_t v)
-{
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = char(v >> (8 * i));
-    return out;
-}
-
-std::string Header(uint32_t count, uint32_t type = kWorkspaceType, uint32_t version = 1)
-{
-    return U32(0x0CAFA007) + U32(type) + U32(version) + U32(count);
-}
-
-std::string Record(uint32_t id, const std::string& data)
-{
-    return U32(id) + U32(uint32_t(data.size())) + data;
-}
+using qmws::Chunk;
+using qmws::Header;
+using qmws::kWorkspaceType;
+using qmws::U32;
 
 std::string ChunkBytes(const CChunkFile& file, uint32_t index)
 {
@@ -64,7 +51,7 @@ TEST_F(ChunkFileTest, EmptyContainerIsSixteenBytes)
 
 TEST_F(ChunkFileTest, ReadAlsoAcceptsTheMagicWithSwappedMiddleBytes)
 {
-    std::string path = temp.WriteFile("swapped.bin", std::string("\x07\xA0\xFA\x0C", 4) + Header(1).substr(4) + Record(4, "ok"));
+    std::string path = temp.WriteFile("swapped.bin", std::string("\x07\xA0\xFA\x0C", 4) + Header(1).substr(4) + Chunk(4, "ok"));
     CChunkFile file(kWorkspaceType, 1);
     ASSERT_TRUE(file.Read(path.c_str()));
     EXPECT_EQ(ChunkBytes(file, 0), "ok");
@@ -79,7 +66,7 @@ TEST_F(ChunkFileTest, OneChunkWorkspaceIs28Bytes)
     ASSERT_TRUE(file.AppendToChunk(&zero, 4));
     std::string bytes = Written(file);
     EXPECT_EQ(bytes.size(), 28u);
-    EXPECT_EQ(bytes, Header(1) + Record(0xF1730000, std::string(4, '\0')));
+    EXPECT_EQ(bytes, Header(1) + Chunk(0xF1730000, std::string(4, '\0')));
 }
 
 TEST_F(ChunkFileTest, AppendNeedsAChunkBytesAndACount)
@@ -148,7 +135,7 @@ TEST_F(ChunkFileTest, RoundTripKeepsOrderDuplicatesAndLargeChunks)
 
 TEST_F(ChunkFileTest, ReadAcceptsAnyTypeAndVersionAndIgnoresTrailingBytes)
 {
-    std::string path = temp.WriteFile("other.bin", Header(1, 0xDEADBEEF, 99) + Record(9, "xyz") + "trailing");
+    std::string path = temp.WriteFile("other.bin", Header(1, 0xDEADBEEF, 99) + Chunk(9, "xyz") + "trailing");
     CChunkFile file(kWorkspaceType, 1);
     ASSERT_TRUE(file.Read(path.c_str()));
     EXPECT_EQ(file.FileType(), 0xDEADBEEFu);
@@ -159,7 +146,7 @@ TEST_F(ChunkFileTest, ReadAcceptsAnyTypeAndVersionAndIgnoresTrailingBytes)
 
 TEST_F(ChunkFileTest, BadFilesFailCleanly)
 {
-    const std::string good = Header(2) + Record(1, "abcd") + Record(2, "efgh");
+    const std::string good = Header(2) + Chunk(1, "abcd") + Chunk(2, "efgh");
     struct Case { const char* what; std::string bytes; uint32_t chunksKept; uint32_t firstSize; };
     const Case cases[] = {
         {"empty file", "", 0, 0},
@@ -169,10 +156,10 @@ TEST_F(ChunkFileTest, BadFilesFailCleanly)
         {"ends inside a record header", good.substr(0, 16 + 6), 0, 0},
         {"ends inside the first chunk's data", good.substr(0, 16 + 8 + 3), 0, 0},
         {"ends inside the second chunk's data", good.substr(0, good.size() - 1), 1, 4},
-        {"count larger than the file can hold", Header(0xFFFFFFFF) + Record(1, "abcd"), 0, 0},
-        {"count one too many", Header(3) + Record(1, "abcd") + Record(2, "efgh"), 2, 4},
+        {"count larger than the file can hold", Header(0xFFFFFFFF) + Chunk(1, "abcd"), 0, 0},
+        {"count one too many", Header(3) + Chunk(1, "abcd") + Chunk(2, "efgh"), 2, 4},
         {"size larger than the file", Header(1) + U32(1) + U32(0xFFFFFFF0) + "abcd", 0, 0},
-        {"second size past the end", Header(2) + Record(1, "ab") + U32(2) + U32(0x7FFFFFFF) + "zz", 1, 2},
+        {"second size past the end", Header(2) + Chunk(1, "ab") + U32(2) + U32(0x7FFFFFFF) + "zz", 1, 2},
     };
     for (const Case& c : cases) {
         std::string path = temp.WriteFile("bad.bin", c.bytes);
@@ -201,7 +188,7 @@ TEST_F(ChunkFileTest, ReadReplacesWhatWasHeld)
     CChunkFile file(kWorkspaceType, 1);
     ASSERT_TRUE(file.AddChunk(1));
     ASSERT_TRUE(file.AddChunk(2));
-    std::string path = temp.WriteFile("one.bin", Header(1) + Record(3, "q"));
+    std::string path = temp.WriteFile("one.bin", Header(1) + Chunk(3, "q"));
     ASSERT_TRUE(file.Read(path.c_str()));
     ASSERT_EQ(file.ChunkCount(), 1u);
     EXPECT_EQ(file.ChunkId(0), 3u);
@@ -233,7 +220,7 @@ TEST_F(ChunkFileTest, OutOfMemoryLeavesChunksUnchanged)
     EXPECT_TRUE(file.AppendToChunk("d", 1)); // chunk 31 is still the current one
     EXPECT_EQ(ChunkBytes(file, 30), "d");
 
-    std::string path = temp.WriteFile("alloc.bin", Header(1) + Record(1, "abcd"));
+    std::string path = temp.WriteFile("alloc.bin", Header(1) + Chunk(1, "abcd"));
     QmHeapFailAfter(1, 1); // the list grows, the chunk's bytes are refused
     EXPECT_FALSE(file.Read(path.c_str()));
     EXPECT_LE(file.ChunkCount(), 1u);
@@ -287,7 +274,7 @@ protected:
 
 TEST_F(ChunkFileReasonTest, FailedReadsSayWhy)
 {
-    const std::string good = Header(1) + Record(1, "abcd");
+    const std::string good = Header(1) + Chunk(1, "abcd");
     temp.WriteFile("good.qmws", good);
     struct Case { const char* what; std::string path; std::string reason; };
     const Case cases[] = {
@@ -298,7 +285,7 @@ TEST_F(ChunkFileReasonTest, FailedReadsSayWhy)
         {"text file", temp.WriteFile("notes.qmws", "hello, this is text"), CChunkFile::kNotAWorkspaceText},
         {"header cut short", temp.WriteFile("short.qmws", good.substr(0, 10)), CChunkFile::kTruncatedText},
         {"chunk cut short", temp.WriteFile("cut.qmws", good.substr(0, good.size() - 1)), CChunkFile::kTruncatedText},
-        {"count past the end", temp.WriteFile("count.qmws", Header(9) + Record(1, "abcd")), CChunkFile::kTruncatedText},
+        {"count past the end", temp.WriteFile("count.qmws", Header(9) + Chunk(1, "abcd")), CChunkFile::kTruncatedText},
     };
     for (const Case& c : cases) {
         CChunkFile file(kWorkspaceType, 1);
@@ -312,7 +299,7 @@ TEST_F(ChunkFileReasonTest, FailedReadsSayWhy)
 
 TEST_F(ChunkFileReasonTest, FailedWritesSayWhyAndKeepTheOldFile)
 {
-    const std::string old = Header(1) + Record(7, "previous content");
+    const std::string old = Header(1) + Chunk(7, "previous content");
     std::string target = temp.WriteFile("level.qmws", old);
     std::string blocker = temp.WriteFile("blocker", "a file where a directory should be");
     std::filesystem::create_directory(temp.Path("folder"));

@@ -13,15 +13,7 @@
 
 namespace {
 
-using namespace ws;
-
-constexpr uint32_t kDirectories = 0xF1730000;
-constexpr uint32_t kTileSets = 0x64AF0000;
-constexpr uint32_t kLayers = 0x7A440000;
-constexpr uint32_t kMaps = 0x3A850000;
-
-// A block of tile set `index` at pixel (x, y), unmirrored, as the file stores it.
-std::string Block(uint32_t index, uint32_t x, uint32_t y) { return Cell(x << 18 | index << 2, y); }
+using namespace qmws;
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
 {

@@ -12,28 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace ws {
-
-std::string U32(uint32_t value)
-{
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[size_t(i)] = char(value >> (8 * i));
-    return out;
-}
-
-std::string Header(uint32_t count) { return U32(0x0CAFA007) + U32(0xCBACB007) + U32(1) + U32(count); }
-
-std::string Chunk(uint32_t id, const std::string& data) { return U32(id) + U32(uint32_t(data.size())) + data; }
-
-std::string File(const std::vector<std::string>& chunks)
-{
-    std::string bytes = Header(uint32_t(chunks.size()));
-    for (const std::string& chunk : chunks) bytes += chunk;
-    return bytes;
-}
-
-} // namespace ws
-
 void WorkspaceTest::SetUp()
 {
     ASSERT_TRUE(temp.IsValid());

@@ -7,28 +7,13 @@
 #include "foundation/scripted_file_dialog_service.h"
 #include "mapeditor/map_page_logic.h"
 #include "tests/support/temp_dir_helpers.h"
+#include "tests/workspace/workspace_file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Pieces of a workspace file written out by hand: every integer little-endian.
-namespace ws {
-std::string U32(uint32_t value);
-inline std::string I32(int32_t value) { return U32(uint32_t(value)); }
-// The characters and their NUL.
-inline std::string Str(const std::string& text) { return text + std::string(1, '\0'); }
-// A cell as its two words.
-inline std::string Cell(uint32_t word0, uint32_t word1) { return U32(word0) + U32(word1); }
-inline const std::string kEmptyCell = Cell(0x0003FFFC, 0);
-// The 16-byte header of a workspace with count chunks.
-std::string Header(uint32_t count);
-std::string Chunk(uint32_t id, const std::string& data);
-// A whole workspace file of the given chunk records.
-std::string File(const std::vector<std::string>& chunks);
-} // namespace ws
 
 // Installs a file dialog service for a scope.
 class CScopedFileDialogService
