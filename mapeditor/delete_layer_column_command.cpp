@@ -19,9 +19,5 @@ int32_t CDeleteLayerColumnCommand::Execute()
 
 int32_t CDeleteLayerColumnCommand::Undo()
 {
-    CMapLayer* layer = FindLayer(m_layerName);
-    if (!layer || !InsertAt(*layer)) return 0;
-    // Without kept cells the new empty column stays.
-    if (!WriteBackCells(*layer)) return 0;
-    return Finish();
+    return InsertSaved();
 }

@@ -17,9 +17,5 @@ int32_t CDeleteLayerLineCommand::Execute()
 
 int32_t CDeleteLayerLineCommand::Undo()
 {
-    CMapLayer* layer = FindLayer(m_layerName);
-    if (!layer || !InsertAt(*layer)) return 0;
-    // Without kept cells the new empty line stays.
-    if (!WriteBackCells(*layer)) return 0;
-    return Finish();
+    return InsertSaved();
 }

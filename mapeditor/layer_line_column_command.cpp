@@ -88,3 +88,25 @@ int32_t CLayerLineColumnCommand::Finish()
     RestoreSelection();
     return 1;
 }
+
+int32_t CLayerLineColumnCommand::InsertEmpty()
+{
+    CMapLayer* layer = FindLayer(m_layerName);
+    if (!layer || !InsertAt(*layer)) return 0;
+    return Finish();
+}
+
+int32_t CLayerLineColumnCommand::DeleteInserted()
+{
+    CMapLayer* layer = FindLayer(m_layerName);
+    if (!layer || !DeleteAt(*layer, m_insertedAt)) return 0;
+    return Finish();
+}
+
+int32_t CLayerLineColumnCommand::InsertSaved()
+{
+    CMapLayer* layer = FindLayer(m_layerName);
+    if (!layer || !InsertAt(*layer)) return 0;
+    if (!WriteBackCells(*layer)) return 0;
+    return Finish();
+}

@@ -34,6 +34,15 @@ protected:
     // Tells the panes the layer changed size and selects again what was selected; 1.
     int32_t Finish();
 
+    // The insert commands' Execute: an empty column or line at the index. 0 when the layer is gone
+    // or the insertion failed.
+    int32_t InsertEmpty();
+    // The insert commands' Undo: deletes the column or line InsertEmpty made.
+    int32_t DeleteInserted();
+    // The delete commands' Undo: inserts the column or line again and writes its kept cells back
+    // (without kept cells the new empty one stays, and the result is 0).
+    int32_t InsertSaved();
+
     std::string m_layerName;
     Axis m_axis;
     int32_t m_index;
