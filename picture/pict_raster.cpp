@@ -151,15 +151,8 @@ void CPictRaster::chooseStorage(bool packedOpcode)
 
 void CPictRaster::stepOverPixels(CByteReader& in)
 {
-    const uint64_t rows = uint64_t(m_bounds.height());
     const size_t start = in.position();
-    if (m_packed) {
-        for (uint64_t y = 0; y < rows; ++y) in.skip(m_rowBytes > 250 ? in.be16() : in.u8());
-    } else {
-        const uint64_t total = uint64_t(m_storedRowBytes) * rows;
-        if (total > in.remaining()) throw CTextException::EndOfFile();
-        in.skip(size_t(total));
-    }
+    for (int32_t y = 0; y < m_bounds.height(); ++y) skipRow(in);
     m_pixelBytes = in.position() - start;
     in.seek(start);
     m_pixels = in.take(m_pixelBytes);
@@ -181,15 +174,20 @@ size_t CPictRaster::neededRowBytes() const
 const uint8_t* CPictRaster::readRow(CByteReader& pixels, uint8_t* unpacked) const
 {
     if (!m_packed) return pixels.take(m_storedRowBytes);
-    const size_t count = m_rowBytes > 250 ? pixels.be16() : pixels.u8();
+    const size_t count = packedRowBytes(pixels);
     const size_t written = UnpackPictBits(pixels.take(count), count, unpacked, size_t(m_rowBytes), m_unitBytes);
     if (written < neededRowBytes()) throw Corrupt(kFormat, "a packed row holds fewer pixels than the picture is wide.");
     return unpacked;
 }
 
+size_t CPictRaster::packedRowBytes(CByteReader& pixels) const
+{
+    return m_rowBytes > 250 ? pixels.be16() : pixels.u8();
+}
+
 void CPictRaster::skipRow(CByteReader& pixels) const
 {
-    pixels.skip(m_packed ? (m_rowBytes > 250 ? pixels.be16() : pixels.u8()) : m_storedRowBytes);
+    pixels.skip(m_packed ? packedRowBytes(pixels) : m_storedRowBytes);
 }
 
 uint8_t CPictRaster::indexAt(const uint8_t* row, size_t x) const
