@@ -38,7 +38,6 @@ enum Record : uint32_t {
 constexpr uint32_t kStockObject = 0x80000000;
 constexpr uint32_t kMaxRegionRects = 4096;
 
-QRgb ColorRef(uint32_t c) { return qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
 int32_t S32(CByteReader& in) { return int32_t(in.le32()); }
 float F32(CByteReader& in) { return std::bit_cast<float>(in.le32()); }
 
@@ -139,9 +138,7 @@ CEmfPlayer::CEmfPlayer(const uint8_t* data, size_t size) : m_data(data), m_size(
 
 void CEmfPlayer::play(QImage& image) const
 {
-    const double sx = image.width() / m_frame.width(), sy = image.height() / m_frame.height();
-    const QTransform deviceToImage(sx, 0, 0, sy, -m_frame.left() * sx, -m_frame.top() * sy);
-    CMetafileCanvas canvas(image, deviceToImage, m_deviceUnitsPerMm);
+    CMetafileCanvas canvas(image, m_frame, m_deviceUnitsPerMm);
     CMetafileObjectTable objects;
 
     size_t pos = 0;
@@ -188,7 +185,7 @@ void CEmfPlayer::playRecord(uint32_t type, CByteReader& in, CMetafileCanvas& can
     }
     case kSetPixelV: {
         const QPointF p = Point(in, false);
-        canvas.setPixel(p, ColorRef(in.le32()));
+        canvas.setPixel(p, MetafileColor(in.le32()));
         break;
     }
     case kSetMapMode: canvas.setMapMode(in.le32()); break;
@@ -196,8 +193,8 @@ void CEmfPlayer::playRecord(uint32_t type, CByteReader& in, CMetafileCanvas& can
     case kSetPolyFillMode: canvas.setPolyFillMode(in.le32()); break;
     case kSetRop2: canvas.setRop2(in.le32()); break;
     case kSetTextAlign: canvas.setTextAlign(in.le32()); break;
-    case kSetTextColor: canvas.setTextColor(ColorRef(in.le32())); break;
-    case kSetBkColor: canvas.setBkColor(ColorRef(in.le32())); break;
+    case kSetTextColor: canvas.setTextColor(MetafileColor(in.le32())); break;
+    case kSetBkColor: canvas.setBkColor(MetafileColor(in.le32())); break;
     case kSetArcDirection: canvas.setArcDirection(in.le32()); break;
     case kOffsetClipRgn: canvas.offsetClip(Point(in, false)); break;
     case kMoveToEx: canvas.moveTo(Point(in, false)); break;
@@ -227,7 +224,7 @@ void CEmfPlayer::playRecord(uint32_t type, CByteReader& in, CMetafileCanvas& can
         pen.style = in.le32();
         pen.width = S32(in);
         in.skip(4);
-        pen.color = ColorRef(in.le32());
+        pen.color = MetafileColor(in.le32());
         objects.put(index, pen);
         break;
     }
@@ -239,7 +236,7 @@ void CEmfPlayer::playRecord(uint32_t type, CByteReader& in, CMetafileCanvas& can
         pen.style = style & 0xFFFF;
         pen.width = (style & 0x10000) ? double(in.le32()) : (in.skip(4), 0.0); // cosmetic pens are one pixel wide
         const uint32_t brushStyle = in.le32();
-        pen.color = ColorRef(in.le32());
+        pen.color = MetafileColor(in.le32());
         in.skip(4); // hatch
         const uint32_t entries = in.le32();
         if (uint64_t(entries) * 4 > in.remaining()) throw CTextException::EndOfFile();
@@ -252,7 +249,7 @@ void CEmfPlayer::playRecord(uint32_t type, CByteReader& in, CMetafileCanvas& can
         const uint32_t index = in.le32();
         MetafileBrush brush;
         brush.style = in.le32();
-        brush.color = ColorRef(in.le32());
+        brush.color = MetafileColor(in.le32());
         brush.hatch = in.le32();
         objects.put(index, brush);
         break;

@@ -54,6 +54,13 @@ double AngleOf(const QRectF& box, QPointF point)
     return std::atan2(-(point.y() - c.y()) * box.width(), (point.x() - c.x()) * box.height()) * 180 / std::numbers::pi;
 }
 
+// Stretches `frame` over the whole image.
+QTransform FrameOnto(const QRectF& frame, const QImage& image)
+{
+    const double sx = image.width() / frame.width(), sy = image.height() / frame.height();
+    return QTransform(sx, 0, 0, sy, -frame.left() * sx, -frame.top() * sy);
+}
+
 QPainter::CompositionMode BitmapMode(uint32_t rop, bool& known)
 {
     known = true;
@@ -73,8 +80,8 @@ QPainter::CompositionMode BitmapMode(uint32_t rop, bool& known)
 
 } // namespace
 
-CMetafileCanvas::CMetafileCanvas(QImage& image, const QTransform& deviceToImage, double deviceUnitsPerMm)
-    : m_image(image), m_painter(&image), m_deviceToImage(deviceToImage),
+CMetafileCanvas::CMetafileCanvas(QImage& image, const QRectF& deviceFrame, double deviceUnitsPerMm)
+    : m_image(image), m_painter(&image), m_deviceToImage(FrameOnto(deviceFrame, image)),
       m_deviceUnitsPerMm(deviceUnitsPerMm > 0 && std::isfinite(deviceUnitsPerMm) ? deviceUnitsPerMm : 96 / 25.4),
       m_canDrawText(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
 {
@@ -337,12 +344,18 @@ QPainterPath CMetafileCanvas::Tame(const QPainterPath& path, const QRectF& limit
     return path.intersected(box);
 }
 
+// Figures are cut to the canvas with a wide margin, so that cutting moves no visible edge.
+QRectF CMetafileCanvas::drawingLimit() const
+{
+    const double margin = 2.0 * std::max(m_image.width(), m_image.height()) + 64;
+    return QRectF(m_image.rect()).adjusted(-margin, -margin, margin, margin);
+}
+
 void CMetafileCanvas::fillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bool doFill, bool doStroke)
 {
     if (!prepareRop2()) return;
     applyClip();
-    const double margin = 2.0 * std::max(m_image.width(), m_image.height()) + 64;
-    const QRectF limit = QRectF(m_image.rect()).adjusted(-margin, -margin, margin, margin);
+    const QRectF limit = drawingLimit();
     if (doFill && m_state.brush.style != 1) {
         QPainterPath area = fill;
         area.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -580,8 +593,7 @@ void CMetafileCanvas::patBlt(const QRectF& box, uint32_t rop)
     area = logicalToImage().map(area);
     if (m_inPath) return;
     applyClip();
-    const double margin = 2.0 * std::max(m_image.width(), m_image.height()) + 64;
-    area = Tame(area, QRectF(m_image.rect()).adjusted(-margin, -margin, margin, margin));
+    area = Tame(area, drawingLimit());
     switch (rop) {
     case 0x00F00021: m_painter.fillPath(area, imageBrush()); break; // PATCOPY
     case 0x005A0049:                                                // PATINVERT

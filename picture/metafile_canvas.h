@@ -34,9 +34,9 @@ public:
     // For drawBitmap: the source blended over the canvas by its alpha (not a GDI raster operation).
     static constexpr uint32_t kBlendOver = 0xFFFFFFFF;
 
-    // `deviceToImage` places device units on the image; `deviceUnitsPerMm` gives the size of a
-    // device unit for the metric and English mapping modes.
-    CMetafileCanvas(QImage& image, const QTransform& deviceToImage, double deviceUnitsPerMm);
+    // `deviceFrame` (device units) is stretched over the whole image; `deviceUnitsPerMm` gives the
+    // size of a device unit for the metric and English mapping modes.
+    CMetafileCanvas(QImage& image, const QRectF& deviceFrame, double deviceUnitsPerMm);
     ~CMetafileCanvas();
     CMetafileCanvas(const CMetafileCanvas&) = delete;
     CMetafileCanvas& operator=(const CMetafileCanvas&) = delete;
@@ -157,6 +157,7 @@ private:
     void boxFigure(const QRectF& box, const std::function<QPainterPath(const QRectF&)>& shape, bool closed = true);
     void openFigure(const QPainterPath& logicalFromPosition);
     void finishPath(bool doFill, bool doStroke);
+    QRectF drawingLimit() const;
     static QPainterPath Tame(const QPainterPath& path, const QRectF& limit);
 
     QImage& m_image;

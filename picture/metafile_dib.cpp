@@ -126,10 +126,9 @@ MetafileDib DecodeMetafileDib(const uint8_t* header, size_t headerSize, const ui
     return dib;
 }
 
-size_t PackedDibBitsOffset(const uint8_t* dib, size_t size, uint32_t usage)
+MetafileDib DecodePackedMetafileDib(const uint8_t* dib, size_t size, uint32_t usage)
 {
-    const DibHeader h = ReadDibHeader(dib, size);
-    const uint64_t offset = HeaderPartSize(h, usage);
-    if (offset > size) throw Corrupt(kFormat, "the palette is cut short.");
-    return size_t(offset);
+    const uint64_t bits = HeaderPartSize(ReadDibHeader(dib, size), usage);
+    if (bits > size) throw Corrupt(kFormat, "the palette is cut short.");
+    return DecodeMetafileDib(dib, size_t(bits), dib + bits, size - size_t(bits), usage);
 }

@@ -19,6 +19,6 @@ struct MetafileDib
 MetafileDib DecodeMetafileDib(const uint8_t* header, size_t headerSize, const uint8_t* bits, size_t bitsSize,
                               uint32_t usage);
 
-// For a bitmap stored in one piece (header, masks, palette, pixels, as in Windows metafiles): where
-// the pixels begin. Throws CTextException kCorruptData when the header does not fit in `size`.
-size_t PackedDibBitsOffset(const uint8_t* dib, size_t size, uint32_t usage);
+// The same for a bitmap stored in one piece (header, masks, palette, pixels, as in Windows
+// metafiles); kCorruptData also when the header does not fit in `size`.
+MetafileDib DecodePackedMetafileDib(const uint8_t* dib, size_t size, uint32_t usage);

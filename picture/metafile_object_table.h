@@ -8,6 +8,12 @@
 #include <variant>
 #include <vector>
 
+// A colour as metafiles store it (a COLORREF): red in the low byte, then green, then blue.
+inline QRgb MetafileColor(uint32_t colorRef)
+{
+    return qRgb(int(colorRef & 255), int((colorRef >> 8) & 255), int((colorRef >> 16) & 255));
+}
+
 // The drawing objects a metafile creates, as plain values: selecting one copies it into the
 // drawing state, so deleting it afterwards changes nothing already selected (as with GDI).
 struct MetafilePen

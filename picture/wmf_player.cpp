@@ -33,8 +33,6 @@ enum Function : uint16_t {
     kCreatePenIndirect = 0x02FA, kCreateFontIndirect = 0x02FB, kCreateBrushIndirect = 0x02FC, kCreateRegion = 0x06FF,
 };
 
-QRgb ColorRef(uint32_t c) { return qRgb(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255)); }
-
 int16_t S16(CByteReader& in) { return int16_t(in.le16()); }
 
 // Points are stored x then y; most other parameters come in reverse order of the call.
@@ -138,9 +136,7 @@ QSizeF CWmfPlayer::pictureSize() const
 
 void CWmfPlayer::play(QImage& image) const
 {
-    const double sx = image.width() / m_frame.width(), sy = image.height() / m_frame.height();
-    const QTransform deviceToImage(sx, 0, 0, sy, -m_frame.left() * sx, -m_frame.top() * sy);
-    CMetafileCanvas canvas(image, deviceToImage, m_unitsPerInch / 25.4);
+    CMetafileCanvas canvas(image, m_frame, m_unitsPerInch / 25.4);
     canvas.setMapMode(CMetafileCanvas::kMapAnisotropic);
     canvas.setWindowOrg(m_frame.topLeft());
     canvas.setWindowExt(m_frame.size());
@@ -175,12 +171,12 @@ void CWmfPlayer::play(QImage& image) const
 void CWmfPlayer::playRecord(uint16_t function, CByteReader& in, CMetafileCanvas& canvas, CMetafileObjectTable& objects) const
 {
     switch (function) {
-    case kSetBkColor: canvas.setBkColor(ColorRef(in.le32())); break;
+    case kSetBkColor: canvas.setBkColor(MetafileColor(in.le32())); break;
     case kSetBkMode: canvas.setBkMode(in.le16()); break;
     case kSetMapMode: canvas.setMapMode(in.le16()); break;
     case kSetRop2: canvas.setRop2(in.le16()); break;
     case kSetPolyFillMode: canvas.setPolyFillMode(in.le16()); break;
-    case kSetTextColor: canvas.setTextColor(ColorRef(in.le32())); break;
+    case kSetTextColor: canvas.setTextColor(MetafileColor(in.le32())); break;
     case kSetTextAlign: canvas.setTextAlign(in.le16()); break;
     case kSetWindowOrg: canvas.setWindowOrg(ReversedPoint(in)); break;
     case kSetWindowExt: {
@@ -236,7 +232,7 @@ void CWmfPlayer::playRecord(uint16_t function, CByteReader& in, CMetafileCanvas&
     case kSaveDc: canvas.saveDc(); break;
     case kRestoreDc: canvas.restoreDc(S16(in)); break;
     case kSetPixel: {
-        const QRgb color = ColorRef(in.le32());
+        const QRgb color = MetafileColor(in.le32());
         canvas.setPixel(ReversedPoint(in), color);
         break;
     }
@@ -290,14 +286,14 @@ void CWmfPlayer::playRecord(uint16_t function, CByteReader& in, CMetafileCanvas&
         pen.style = in.le16();
         pen.width = S16(in);
         in.skip(2);
-        pen.color = ColorRef(in.le32());
+        pen.color = MetafileColor(in.le32());
         objects.add(pen);
         break;
     }
     case kCreateBrushIndirect: {
         MetafileBrush brush;
         brush.style = in.le16();
-        brush.color = ColorRef(in.le32());
+        brush.color = MetafileColor(in.le32());
         brush.hatch = in.le16();
         objects.add(brush);
         break;
@@ -311,8 +307,7 @@ void CWmfPlayer::playRecord(uint16_t function, CByteReader& in, CMetafileCanvas&
         const size_t size = in.remaining();
         const uint8_t* dib = in.take(size);
         try {
-            const size_t bits = PackedDibBitsOffset(dib, size, usage);
-            brush.pattern = DecodeMetafileDib(dib, bits, dib + bits, size - bits, usage).image;
+            brush.pattern = DecodePackedMetafileDib(dib, size, usage).image;
         } catch (const CTextException& e) {
             if (e.getCode() != CTextException::kUnsupported) throw;
             brush.style = 0; // a pattern that cannot be read paints with the brush colour
@@ -372,8 +367,7 @@ void CWmfPlayer::playBitmap(uint16_t function, uint32_t recordWords, CByteReader
     const uint8_t* data = in.take(size);
     MetafileDib dib;
     try {
-        const size_t bits = PackedDibBitsOffset(data, size, usage);
-        dib = DecodeMetafileDib(data, bits, data + bits, size - bits, usage);
+        dib = DecodePackedMetafileDib(data, size, usage);
     } catch (const CTextException& e) {
         if (e.getCode() == CTextException::kUnsupported) return; // a bitmap kind the kit does not read
         throw;
