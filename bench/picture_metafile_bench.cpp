@@ -8,6 +8,7 @@
 #include "bench/support/picture_bench.h"
 #include "picture/metafile_reader.h"
 #include "picture/picture_bitmap.h"
+#include "tests/picture/metafile_records.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,27 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Le16(int v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
-std::string Le32(uint32_t v) { return Le16(int(v & 0xFFFF)) + Le16(int(v >> 16)); }
-
-std::string WmfRecord(uint16_t function, const std::vector<int>& words, const std::string& extra = "")
-{
-    std::string params;
-    for (int w : words) params += Le16(w);
-    params += extra;
-    if (params.size() % 2) params += '\0';
-    return Le32(uint32_t(3 + params.size() / 2)) + Le16(function) + params;
-}
-
-std::string EmfRecord(uint32_t type, const std::vector<int32_t>& values, const std::string& extra = "")
-{
-    std::string params;
-    for (int32_t v : values) params += Le32(uint32_t(v));
-    params += extra;
-    while (params.size() % 4) params += '\0';
-    return Le32(type) + Le32(uint32_t(8 + params.size())) + params;
-}
 
 std::string Dib256()
 {

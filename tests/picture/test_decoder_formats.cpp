@@ -1,6 +1,7 @@
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 #include "picture/text_exception.h"
+#include "tests/picture/picture_test_support.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QImage>
@@ -143,11 +144,6 @@ TEST_P(DecoderFormats, MatchesTheIndependentDecoder)
     EXPECT_EQ(wrongPixels, 0) << c.file << ": largest difference " << worst << ", " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderFormats, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, DecoderFormats, ::testing::ValuesIn(kCases), [](const auto& info) { return TestNameOfFile(info.param.file); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 #include "picture/text_exception.h"
+#include "tests/picture/picture_test_support.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string Le16(int v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
-std::string Le32(uint32_t v) { return Le16(int(v & 0xFFFF)) + Le16(int(v >> 16)); }
 
 // A BMP with a 40-byte header and the given fields, then `body`.
 std::string Bmp(int32_t width, int32_t height, int bits, uint32_t compression, const std::string& palette, const std::string& body)

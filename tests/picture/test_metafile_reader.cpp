@@ -2,6 +2,7 @@
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 #include "picture/text_exception.h"
+#include "tests/picture/metafile_records.h"
 #include "tests/support/temp_dir_helpers.h"
 #include "tests/support/tool_run_helpers.h"
 
@@ -15,19 +16,6 @@
 namespace {
 
 // ---- small metafiles built record by record
-
-std::string Le16(int v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
-std::string Le32(uint32_t v) { return Le16(int(v & 0xFFFF)) + Le16(int(v >> 16)); }
-
-// A Windows metafile record: size in 16-bit words, function, parameters (in file order).
-std::string WmfRecord(uint16_t function, const std::vector<int>& words, std::string extra = "")
-{
-    std::string params;
-    for (int w : words) params += Le16(w);
-    params += extra;
-    if (params.size() % 2) params += '\0';
-    return Le32(uint32_t(3 + params.size() / 2)) + Le16(function) + params;
-}
 
 // A placeable Windows metafile framed by (left, top, right, bottom) at `inch` units per inch.
 std::string Wmf(const std::vector<std::string>& records, std::vector<int> box = {0, 0, 40, 30}, int inch = 96)
@@ -54,16 +42,6 @@ std::string WmfPen(int width, int r, int g, int b) { return WmfRecord(0x02FA, Jo
 std::string WmfBrush(int r, int g, int b) { return WmfRecord(0x02FC, Join(Join({0}, Color(r, g, b)), {0})); }
 std::string WmfSelect(int index) { return WmfRecord(0x012D, {index}); }
 std::string WmfRectangle(int l, int t, int r, int b) { return WmfRecord(0x041B, {b, r, t, l}); }
-
-// An enhanced metafile record: type, size, 32-bit values, then raw bytes.
-std::string EmfRecord(uint32_t type, const std::vector<int32_t>& values, std::string extra = "")
-{
-    std::string params;
-    for (int32_t v : values) params += Le32(uint32_t(v));
-    params += extra;
-    while (params.size() % 4) params += '\0';
-    return Le32(type) + Le32(uint32_t(8 + params.size())) + params;
-}
 
 // An enhanced metafile with the given bounds (inclusive pixels) and frame (0.01 mm; empty: none),
 // on a reference device of exactly 96 dots per inch.
@@ -299,12 +277,7 @@ TEST_P(MetafileReal, MatchesAnIndependentRenderer)
 INSTANTIATE_TEST_SUITE_P(Fixtures, MetafileReal,
                          ::testing::Values(RealCase{"lo_scene.wmf", "WMF"}, RealCase{"lo_scene.emf", "EMF"},
                                            RealCase{"ink_scene.wmf", "WMF"}, RealCase{"ink_scene.emf", "EMF"}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return TestNameOfFile(info.param.file); });
 
 // ---- bad input
 

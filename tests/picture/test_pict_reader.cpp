@@ -3,6 +3,7 @@
 #include "picture/picture_bitmap.h"
 #include "picture/picture_decoder.h"
 #include "picture/text_exception.h"
+#include "tests/picture/picture_test_support.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QDir>
@@ -95,18 +96,10 @@ TEST_P(PictFixtures, MatchesTheReferenceExactly)
     EXPECT_EQ(wrong, 0) << c.file << ", first at " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictFixtures, ::testing::ValuesIn(kFixtures), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pictures, PictFixtures, ::testing::ValuesIn(kFixtures), [](const auto& info) { return TestNameOfFile(info.param.file); });
 
 // ---------------------------------------------------------------------------------------------
 // Small pictures assembled here, for what the fixtures cannot show on their own.
-
-std::string Be16(int v) { return std::string{char((v >> 8) & 255), char(v & 255)}; }
-std::string Be32(uint32_t v) { return Be16(int(v >> 16)) + Be16(int(v & 0xFFFF)); }
 
 struct R
 {
