@@ -107,14 +107,13 @@ for f in bmp_* pcx_* tga_* pgm_* png_* jpeg_* tiff_* gif_*; do
   # ImageMagick keeps the stored row order and only tags the orientation: -auto-orient applies it.
   $C "$f[0]" -auto-orient -depth 8 PNG32:"$f.ref.png"
 done
-python3 - <<'PY'
-import struct
+python3 - "$tmp/eps_preview_part.tif" <<'PY'
+import struct, sys
 d = open('eps_preview.eps', 'rb').read()
 off, length = struct.unpack_from('<II', d, 20)
-open('/tmp/eps_preview_part.tif', 'wb').write(d[off:off + length])
+open(sys.argv[1], 'wb').write(d[off:off + length])
 PY
-$C /tmp/eps_preview_part.tif -depth 8 PNG32:eps_preview.eps.ref.png
-rm -f /tmp/eps_preview_part.tif
+$C "$tmp/eps_preview_part.tif" -depth 8 PNG32:eps_preview.eps.ref.png
 # ImageMagick shows a monochrome PCX with 0 as white; ZSoft's format (and other readers) make 0
 # black and 1 white, which the decoder follows: the reference is turned round to match.
 $C pcx_1bit.pcx -negate -depth 8 PNG32:pcx_1bit.pcx.ref.png
