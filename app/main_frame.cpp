@@ -118,7 +118,7 @@ void CMainFrame::CreateToolBar()
 {
     m_toolbar = addToolBar(QStringLiteral("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->setProperty("windowId", kToolbarId);
+    m_toolbar->setProperty(CQuillmereView::kWindowIdProperty, kToolbarId);
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(16, 15));
 
@@ -155,7 +155,7 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusbar"));
-    bar->setProperty("windowId", kStatusBarId);
+    bar->setProperty(CQuillmereView::kWindowIdProperty, kStatusBarId);
     auto* message = new QLabel(QStringLiteral("Ready"), bar);
     message->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(message, 1);
@@ -206,14 +206,19 @@ int CMainFrame::CurrentMenuId() const
 void CMainFrame::UpdateMenuItems(QMenu* menu)
 {
     FillRecentFiles(menu);
-    for (QAction* action : menu->actions()) {
+    UpdateActions(menu->actions());
+}
+
+void CMainFrame::UpdateActions(const QList<QAction*>& actions) const
+{
+    for (QAction* action : actions) {
         const int id = MenuResources::CommandIdOf(action);
         if (id == 0) continue;
         bool enabled = true;
         bool checked = false;
         UpdateCommand(id, &enabled, &checked);
-        action->setEnabled(enabled);
-        if (action->isCheckable()) action->setChecked(checked);
+        if (action->isEnabled() != enabled) action->setEnabled(enabled);
+        if (action->isCheckable() && action->isChecked() != checked) action->setChecked(checked);
     }
 }
 
@@ -438,14 +443,7 @@ void CMainFrame::UpdateIdleState()
     const QString title = name + QStringLiteral("[*] - ") + QString::fromLatin1(kAppTitle);
     if (windowTitle() != title) setWindowTitle(title);
     if (isWindowModified() != m_doc.IsModified()) setWindowModified(m_doc.IsModified());
-    for (QAction* action : m_toolbar->actions()) {
-        const int id = MenuResources::CommandIdOf(action);
-        if (id == 0) continue;
-        bool enabled = true;
-        bool checked = false;
-        UpdateCommand(id, &enabled, &checked);
-        if (action->isEnabled() != enabled) action->setEnabled(enabled);
-    }
+    UpdateActions(m_toolbar->actions());
 }
 
 void CMainFrame::ActivateFrame()

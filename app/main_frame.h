@@ -82,6 +82,8 @@ private:
     void CreateAccelerators();
     void LoadMenu(int menuId);
     void UpdateMenuItems(QMenu* menu);
+    // Each action that carries a command takes that command's enabled and checked state.
+    void UpdateActions(const QList<QAction*>& actions) const;
     void FillRecentFiles(QMenu* menu);
     bool IsMapsCommand(int commandId) const;
     bool IsMapsPageCurrent() const;
