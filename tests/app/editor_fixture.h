@@ -3,7 +3,6 @@
 // test: messages are recorded, file dialogs scripted, the Maps page's dialogs and the "Save
 // changes" question answered from queues, and settings kept in a temporary file.
 #include "app/main_frame.h"
-#include "app/main_view_map.h"
 #include "app/quillmere_view.h"
 #include "app/recent_file_list.h"
 #include "display/display_dx.h"
@@ -13,81 +12,19 @@
 #include "foundation/scripted_file_dialog_service.h"
 #include "history/edit_command.h"
 #include "history/workspace_history.h"
+#include "tests/app/answering_map_page.h"
 #include "tests/support/temp_dir_helpers.h"
 #include "workspace/quillmere_doc.h"
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QSettings>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-// A Maps page whose dialogs the test answers. Each queued answer receives the dialog and says
-// whether it was confirmed; with no answer left a dialog is cancelled.
-class CAnsweringMapPage : public CMainViewMap
-{
-public:
-    using Answer = std::function<bool(QDialog&)>;
-
-    explicit CAnsweringMapPage(QWidget* parent) : CMainViewMap(parent) {}
-
-    std::deque<Answer> answers;
-    std::vector<QString> dialogTitles; // every dialog that was shown, in order
-
-protected:
-    bool RunDialog(QDialog& dialog) override
-    {
-        dialogTitles.push_back(dialog.windowTitle());
-        if (answers.empty()) return false;
-        Answer answer = std::move(answers.front());
-        answers.pop_front();
-        return answer(dialog);
-    }
-};
-
-// The dialog's control with that id (the "controlId" property), or null.
-template <typename T>
-T* FindControl(QDialog& dialog, int controlId)
-{
-    for (T* control : dialog.findChildren<T*>())
-        if (control->property(CMainViewMap::kIdProperty).toInt() == controlId) return control;
-    return nullptr;
-}
-
-// Types texts into the dialog's edits, then presses OK.
-inline CAnsweringMapPage::Answer TypeAndConfirm(std::vector<std::pair<int, QString>> fields)
-{
-    return [fields = std::move(fields)](QDialog& dialog) {
-        for (const auto& [id, text] : fields) {
-            QLineEdit* edit = FindControl<QLineEdit>(dialog, id);
-            if (!edit) return false;
-            edit->setText(text);
-        }
-        dialog.accept();
-        return dialog.result() == QDialog::Accepted;
-    };
-}
-
-// Picks the radio button with that id, then presses OK.
-inline CAnsweringMapPage::Answer ChooseAndConfirm(int radioId)
-{
-    return [radioId](QDialog& dialog) {
-        QRadioButton* radio = FindControl<QRadioButton>(dialog, radioId);
-        if (!radio) return false;
-        radio->setChecked(true);
-        dialog.accept();
-        return dialog.result() == QDialog::Accepted;
-    };
-}
 
 // A command that only counts; it marks nothing in the models.
 class CCountingCommand : public CEditCommand

@@ -11,6 +11,7 @@
 #include "foundation/recording_message_service.h"
 #include "foundation/string_buf.h"
 #include "history/workspace_history.h"
+#include "tests/app/answering_map_page.h"
 #include "tests/app/map_editor_state.h"
 #include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_brush.h"
@@ -30,53 +31,31 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
 namespace {
 
-// A page whose zoom steps and dialogs the test sees: the dialogs are answered by queued functions
-// (an empty queue cancels) instead of a modal loop.
-class CTestMapPage : public CMainViewMap
+// A page whose dialogs the test answers and whose zoom steps it sees.
+class CTestMapPage : public CAnsweringMapPage
 {
 public:
-    using Answer = std::function<bool(QDialog&)>;
-
-    std::deque<Answer> answers;
-    std::vector<QString> dialogs;
     std::vector<std::pair<Pane, bool>> zooms;
 
 protected:
-    bool RunDialog(QDialog& dialog) override
-    {
-        dialogs.push_back(dialog.windowTitle());
-        if (answers.empty()) return false;
-        Answer answer = std::move(answers.front());
-        answers.pop_front();
-        return answer(dialog);
-    }
     void ZoomCanvas(Pane canvas, bool zoomIn) override { zooms.emplace_back(canvas, zoomIn); }
 };
-
-template <typename T>
-T* Control(QDialog& dialog, int id)
-{
-    for (T* control : dialog.findChildren<T*>())
-        if (control->property("controlId").toInt() == id) return control;
-    return nullptr;
-}
 
 // Types into edits by id, then presses OK; true when the dialog closed with OK.
 CTestMapPage::Answer Type(std::vector<std::pair<int, QString>> fields)
 {
     return [fields = std::move(fields)](QDialog& dialog) {
         for (const auto& [id, text] : fields) {
-            QLineEdit* edit = Control<QLineEdit>(dialog, id);
+            QLineEdit* edit = FindControl<QLineEdit>(dialog, id);
             if (!edit) return false;
             edit->setText(text);
         }
-        Control<QPushButton>(dialog, 1)->click();
+        FindControl<QPushButton>(dialog, 1)->click();
         return dialog.result() == QDialog::Accepted;
     };
 }
@@ -85,10 +64,10 @@ CTestMapPage::Answer Type(std::vector<std::pair<int, QString>> fields)
 CTestMapPage::Answer Pick(int id)
 {
     return [id](QDialog& dialog) {
-        QAbstractButton* button = Control<QAbstractButton>(dialog, id);
+        QAbstractButton* button = FindControl<QAbstractButton>(dialog, id);
         if (!button) return false;
         button->setChecked(true);
-        Control<QPushButton>(dialog, 1)->click();
+        FindControl<QPushButton>(dialog, 1)->click();
         return dialog.result() == QDialog::Accepted;
     };
 }
@@ -428,15 +407,15 @@ TEST_F(MapPageWidgetTest, CreateNewLayerAsksForTheNameAndTheSize)
     QString proposed;
     QString width;
     page->answers.push_back([&](QDialog& dialog) {
-        proposed = Control<QLineEdit>(dialog, 1050)->text();
+        proposed = FindControl<QLineEdit>(dialog, 1050)->text();
         return Type({{1050, "Ground"}})(dialog);
     });
     page->answers.push_back([&](QDialog& dialog) {
-        width = Control<QLineEdit>(dialog, 1051)->text();
+        width = FindControl<QLineEdit>(dialog, 1051)->text();
         return Type({{1051, "12"}, {1052, "5"}})(dialog);
     });
     EXPECT_TRUE(page->HandleCommand(kCmdCreateLayer));
-    EXPECT_EQ((std::vector<QString>{"Create new layer", "Set Layer Size"}), page->dialogs);
+    EXPECT_EQ((std::vector<QString>{"Create new layer", "Set Layer Size"}), page->dialogTitles);
     EXPECT_EQ("Layer", proposed);
     EXPECT_EQ("32", width);
     CMapLayer* layer = FindMapLayer("Ground");
@@ -468,7 +447,7 @@ TEST_F(MapPageWidgetTest, CreateNewElementRemembersTheChoiceBetweenUses)
     page->answers.push_back(Pick(CLayerOrMapDialog::kIdMap));
     page->answers.push_back(Type({}));
     page->answers.push_back([&](QDialog& dialog) {
-        mapPreselected = Control<QRadioButton>(dialog, CLayerOrMapDialog::kIdMap)->isChecked();
+        mapPreselected = FindControl<QRadioButton>(dialog, CLayerOrMapDialog::kIdMap)->isChecked();
         return false; // cancelled
     });
     page->CreateNewMapElement();
@@ -476,7 +455,7 @@ TEST_F(MapPageWidgetTest, CreateNewElementRemembersTheChoiceBetweenUses)
     EXPECT_STREQ("Map", GetTileMap(0)->GetName());
     page->CreateNewMapElement();
     EXPECT_TRUE(mapPreselected);
-    EXPECT_EQ((std::vector<QString>{"Layer or Map", "Create new map", "Layer or Map"}), page->dialogs);
+    EXPECT_EQ((std::vector<QString>{"Layer or Map", "Create new map", "Layer or Map"}), page->dialogTitles);
     EXPECT_EQ(1, GetTileMapCount());
 }
 
@@ -487,8 +466,8 @@ TEST_F(MapPageWidgetTest, ChangeLayerSizeUsesTheCanvasDialogWithTheChosenAnchor)
     layer->SetCell(0, 0, CMapCell::Block(0, 0, 8));
     QString shownWidth;
     page->answers.push_back([&](QDialog& dialog) {
-        shownWidth = Control<QLineEdit>(dialog, 1051)->text();
-        Control<QAbstractButton>(dialog, 1078)->setChecked(true);
+        shownWidth = FindControl<QLineEdit>(dialog, 1051)->text();
+        FindControl<QAbstractButton>(dialog, 1078)->setChecked(true);
         return Type({{1051, "5"}, {1052, "4"}})(dialog);
     });
     EXPECT_TRUE(page->HandleCommand(kCmdChangeLayerSize));
