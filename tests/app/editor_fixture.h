@@ -6,13 +6,10 @@
 #include "app/quillmere_view.h"
 #include "app/recent_file_list.h"
 #include "display/display_dx.h"
-#include "foundation/file_dialog_service.h"
-#include "foundation/file_watch_list.h"
-#include "foundation/recording_message_service.h"
-#include "foundation/scripted_file_dialog_service.h"
 #include "history/edit_command.h"
 #include "history/workspace_history.h"
 #include "tests/app/answering_map_page.h"
+#include "tests/support/service_scope_helpers.h"
 #include "tests/support/temp_dir_helpers.h"
 #include "workspace/quillmere_doc.h"
 
@@ -42,13 +39,12 @@ private:
     int* m_executed;
 };
 
-class EditorFixture : public ::testing::Test
+class EditorFixture : public ::testing::Test, protected CTestServices
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.IsValid());
-        previousDialogs = SetFileDialogService(&dialogs);
         settings = std::make_unique<QSettings>(QString::fromStdString(temp.Path("settings.ini")), QSettings::IniFormat);
         recent = std::make_unique<CRecentFileList>(settings.get());
         doc.SetSaveChangesPrompt([this](const std::string& question) {
@@ -68,7 +64,6 @@ protected:
             doc.OnNewDocument();
             frame.reset();
         }
-        SetFileDialogService(previousDialogs);
     }
 
     void MakeFrame()
@@ -94,12 +89,6 @@ protected:
     void RecordCommand() { ASSERT_EQ(GetWorkspaceHistory().Do(new CCountingCommand, 1), 1); }
 
     CTestTempDir temp;
-    CRecordingMessageService messages;
-    CScopedMessageService scopedMessages{&messages};
-    CFileWatchList watchList;
-    CScopedFileWatchList scopedWatchList{&watchList};
-    CScriptedFileDialogService dialogs;
-    CFileDialogService* previousDialogs = nullptr;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<CRecentFileList> recent;
     sdm_cDisplayDx display{2, nullptr, false};

@@ -1,14 +1,11 @@
 #include "workspace/quillmere_doc.h"
 
-#include "foundation/file_dialog_service.h"
-#include "foundation/file_watch_list.h"
-#include "foundation/recording_message_service.h"
-#include "foundation/scripted_file_dialog_service.h"
 #include "foundation/wait_cursor.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page_logic.h"
+#include "tests/support/service_scope_helpers.h"
 #include "tests/support/temp_dir_helpers.h"
 #include "workspace/chunk_file.h"
 
@@ -21,13 +18,12 @@
 namespace {
 
 // The document over a headless Maps page, with messages recorded and file dialogs scripted.
-class DocTest : public ::testing::Test
+class DocTest : public ::testing::Test, protected CTestServices
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.IsValid());
-        previousDialogs = SetFileDialogService(&dialogs);
         GetWorkspaceHistory().SetModifiedFlag(doc.ModifiedFlag());
         doc.SetChangeListener([this](CQuillmereDoc::Change change) { changes.push_back(change); });
         doc.SetSaveChangesPrompt([this](const std::string& question) {
@@ -39,7 +35,6 @@ protected:
     {
         page.ResetMapEditor();
         GetWorkspaceHistory().Reset();
-        SetFileDialogService(previousDialogs);
     }
 
     // A workspace with one layer of the given name, saved at path; then the editor emptied.
@@ -51,12 +46,6 @@ protected:
     }
 
     CTestTempDir temp;
-    CRecordingMessageService messages;
-    CScopedMessageService scopedMessages{&messages};
-    CFileWatchList watchList;
-    CScopedFileWatchList scopedWatchList{&watchList};
-    CScriptedFileDialogService dialogs;
-    CFileDialogService* previousDialogs = nullptr;
     CMapPageLogic page;
     CQuillmereDoc doc{&page};
     std::vector<CQuillmereDoc::Change> changes;
