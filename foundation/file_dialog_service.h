@@ -35,3 +35,16 @@ public:
 CFileDialogService& GetFileDialogService();
 // Installs service (not owned; null restores the cancelling one) and returns the previous one.
 CFileDialogService* SetFileDialogService(CFileDialogService* service);
+
+// Installs a service for the lifetime of this object and puts the previous one back afterwards.
+class CScopedFileDialogService
+{
+public:
+    explicit CScopedFileDialogService(CFileDialogService* service) : m_previous(SetFileDialogService(service)) {}
+    ~CScopedFileDialogService() { SetFileDialogService(m_previous); }
+    CScopedFileDialogService(const CScopedFileDialogService&) = delete;
+    CScopedFileDialogService& operator=(const CScopedFileDialogService&) = delete;
+
+private:
+    CFileDialogService* m_previous;
+};

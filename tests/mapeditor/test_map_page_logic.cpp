@@ -84,7 +84,6 @@ protected:
         MapDisplayTest::SetUp();
         GetWorkspaceHistory().RemoveAll();
         g_layerSnapshotHistories.RemoveAll();
-        previousDialogs = SetFileDialogService(&dialogs);
         previousModified = GetWorkspaceHistory().GetModifiedFlag();
         GetWorkspaceHistory().SetModifiedFlag(&modified);
         g_waitBegins = 0;
@@ -96,7 +95,6 @@ protected:
         GetWorkspaceHistory().RemoveAll();
         GetWorkspaceHistory().SetModifiedFlag(previousModified);
         g_layerSnapshotHistories.RemoveAll();
-        SetFileDialogService(previousDialogs);
         MapDisplayTest::TearDown();
     }
 
@@ -122,7 +120,7 @@ protected:
 
     CAnsweringPageLogic page;
     CScriptedFileDialogService dialogs;
-    CFileDialogService* previousDialogs = nullptr;
+    CScopedFileDialogService scopedDialogs{&dialogs};
     bool modified = false;
     bool* previousModified = nullptr;
 };

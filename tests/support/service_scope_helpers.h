@@ -15,7 +15,6 @@ class CTestServices
 {
 public:
     CTestServices() = default;
-    ~CTestServices() { SetFileDialogService(m_previousDialogs); }
     CTestServices(const CTestServices&) = delete;
     CTestServices& operator=(const CTestServices&) = delete;
 
@@ -26,5 +25,5 @@ public:
 private:
     CScopedMessageService m_scopedMessages{&messages};
     CScopedFileWatchList m_scopedWatchList{&watchList};
-    CFileDialogService* m_previousDialogs = SetFileDialogService(&dialogs);
+    CScopedFileDialogService m_scopedDialogs{&dialogs};
 };

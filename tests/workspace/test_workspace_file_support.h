@@ -15,19 +15,6 @@
 #include <string>
 #include <vector>
 
-// Installs a file dialog service for a scope.
-class CScopedFileDialogService
-{
-public:
-    explicit CScopedFileDialogService(CFileDialogService* service) : m_previous(SetFileDialogService(service)) {}
-    ~CScopedFileDialogService() { SetFileDialogService(m_previous); }
-    CScopedFileDialogService(const CScopedFileDialogService&) = delete;
-    CScopedFileDialogService& operator=(const CScopedFileDialogService&) = delete;
-
-private:
-    CFileDialogService* m_previous;
-};
-
 // Every workspace test starts from an empty map editor behind a headless Maps page, with a fresh
 // watch list, recorded messages, scripted dialogs (cancelling unless answered), an empty history
 // and a 32-bit display so that tile pictures load as in the editor.
