@@ -21,6 +21,8 @@ public:
     CStringBuf& operator=(const char* text);
 
     const char* Text() const { return m_text; }
+    // The text, or "" for a null string: for callers that need a C string whatever the state.
+    const char* TextOrEmpty() const { return m_text ? m_text : ""; }
     int32_t Length() const;
 
     // Replaces the buffer by n + 1 zero bytes holding the first (at most n) characters of the old

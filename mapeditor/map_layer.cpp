@@ -257,7 +257,7 @@ bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1,
 {
     if (!tileSet) return false;
     const CStringBuf name = tileSet->GetName();
-    const int32_t index = FindTileSetIndex(name.Text() ? name.Text() : "");
+    const int32_t index = FindTileSetIndex(name.TextOrEmpty());
     if (index < 0 || uint32_t(index) >= CMapCell::kEmptyIndex) return false;
     const int64_t wide = (int64_t(x2) - x1) / 8, high = (int64_t(y2) - y1) / 8;
     if (wide < 1 || high < 1 || wide > kMaxSide || high > kMaxSide) return false; // as Resize refuses it

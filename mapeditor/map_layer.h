@@ -31,7 +31,7 @@ public:
     // Name back to "EmptyLayer", cells freed, size 0 x 0, rendering out of date.
     void Clear();
 
-    const char* GetName() const { return m_name.Text() ? m_name.Text() : ""; }
+    const char* GetName() const { return m_name.TextOrEmpty(); }
     // False when memory runs out (the name is then unchanged).
     bool SetName(const char* name) { return m_name.Assign(name ? name : ""); }
 

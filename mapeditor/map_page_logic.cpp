@@ -156,7 +156,7 @@ bool CMapPageLogic::ImportTiles(const char* path)
     const bool result = ImportTileSetFiles(paths, [this](int32_t index) {
         CTileSet* tileSet = GetTileSet(index);
         const CStringBuf name = tileSet ? tileSet->GetName() : CStringBuf();
-        const char* text = name.Text() ? name.Text() : "";
+        const char* text = name.TextOrEmpty();
         if (!AddTreeItem(MapTree::AvailableTiles, text)) return false;
         SelectTileSetByName(text);
         return true;
@@ -266,8 +266,7 @@ void CMapPageLogic::PostNotice(int32_t message, int32_t wParam, int32_t lParam)
 
 void CMapPageLogic::SendNotice(int32_t message, int32_t wParam, const CStringBuf names[2])
 {
-    auto text = [](const CStringBuf& s) { return std::string(s.Text() ? s.Text() : ""); };
-    m_notices.push_back({message, wParam, 0, true, text(names[0]), text(names[1])});
+    m_notices.push_back({message, wParam, 0, true, names[0].TextOrEmpty(), names[1].TextOrEmpty()});
 }
 
 void CMapPageLogic::Invalidate(bool)

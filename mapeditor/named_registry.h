@@ -11,7 +11,7 @@ inline const char* Text(const char* name) { return name; }
 template <class S>
 const char* Text(const S& name)
 {
-    return name.Text() ? name.Text() : "";
+    return name.TextOrEmpty();
 }
 } // namespace named_registry_detail
 

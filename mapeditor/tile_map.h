@@ -18,7 +18,7 @@ public:
     CTileMap(const CTileMap&) = delete;
     CTileMap& operator=(const CTileMap&) = delete;
 
-    const char* GetName() const { return m_name.Text() ? m_name.Text() : ""; }
+    const char* GetName() const { return m_name.TextOrEmpty(); }
     bool SetName(const char* name) { return m_name.Assign(name ? name : ""); }
 
     int32_t GetFieldCount() const { return static_cast<int32_t>(m_fields.Count()); }

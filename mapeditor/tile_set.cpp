@@ -9,12 +9,6 @@
 
 #include <string>
 
-namespace {
-
-std::string TextOf(const CStringBuf& s) { return s.Text() ? s.Text() : ""; }
-
-} // namespace
-
 CTileSet::CTileSet() : sdm_cWin32Pixels(false, nullptr, true) {}
 
 CTileSet::~CTileSet() { RemoveWatch(); }
@@ -91,7 +85,7 @@ void CTileSet::OnFileChanged(int32_t id)
     if (id != m_watchId || !m_watchList) return;
     CStringBuf fullPath;
     if (!m_watchList->GetFullPath(id, fullPath)) return;
-    const std::string path = TextOf(fullPath);
+    const std::string path = fullPath.TextOrEmpty();
     const std::string question = "File " + path + " has changed. Reload it ?";
     if (!GetMessageService().AskText(question.c_str(), kNotificationCaption)) return;
 

@@ -64,7 +64,6 @@ struct WorkspaceInfo
     std::vector<MapInfo> maps;
 };
 
-std::string Text(const CStringBuf& text) { return text.Text() ? text.Text() : ""; }
 
 int64_t CountUsedCells(const CMapLayer& layer)
 {
@@ -98,12 +97,12 @@ WorkspaceInfo Describe(const char* path)
     info.path = path ? path : "";
     const CFileWatchList& watchList = GetFileWatchList();
     for (int32_t i = 0; i < watchList.GetSearchDirectoryCount(); ++i)
-        info.directories.push_back(Text(*watchList.GetSearchDirectory(i)));
+        info.directories.push_back(watchList.GetSearchDirectory(i)->TextOrEmpty());
     for (int32_t i = 0; i < GetTileSetCount(); ++i) {
         const CTileSet* tileSet = GetTileSet(i);
         CStringBuf found;
-        TileSetInfo tiles{Text(tileSet->GetFileName()), "", tileSet->getWidth(), tileSet->getHeight()};
-        if (watchList.GetFullPath(tileSet->GetWatchId(), found)) tiles.path = Text(found);
+        TileSetInfo tiles{tileSet->GetFileName().TextOrEmpty(), "", tileSet->getWidth(), tileSet->getHeight()};
+        if (watchList.GetFullPath(tileSet->GetWatchId(), found)) tiles.path = found.TextOrEmpty();
         info.tileSets.push_back(tiles);
     }
     for (int32_t i = 0; i < GetMapLayerCount(); ++i) {

@@ -1,5 +1,6 @@
 #include "workspace/quillmere_doc.h"
 
+#include "foundation/file_closer.h"
 #include "foundation/file_dialog_service.h"
 #include "foundation/file_watch_list.h"
 #include "foundation/message_service.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr size_t kCopyBlock = 1024;
 
-struct FileCloser
-{
-    void operator()(FILE* file) const
-    {
-        if (file) std::fclose(file);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // The workspace file keeps its full path, so that its directory can be searched for pictures and
 // the title and backups do not depend on the directory the program was started from.
@@ -44,7 +37,7 @@ std::string FullPath(const char* path)
 bool CopyFile(const char* source, const char* target)
 {
     // The source is opened first, so that a source that vanished never truncates the target.
-    FilePtr in(std::fopen(source, "rb"));
+    CFilePtr in(std::fopen(source, "rb"));
     if (!in) return false;
     FILE* out = std::fopen(target, "wb");
     if (!out) return false;
@@ -203,21 +196,21 @@ std::string CQuillmereDoc::BackupPath(const char* path, const char* backupName, 
 {
     CStringBuf directory, name, fileExtension;
     if (!path || !SplitPath(path, directory, name, fileExtension)) return std::string();
-    std::string file = backupName ? backupName : (name.Text() ? name.Text() : "");
+    std::string file = backupName ? backupName : name.TextOrEmpty();
     file += '.';
     file += extension ? extension : kBackupExtension;
     if (generation >= 1) {
         file.pop_back();
         file += std::to_string(generation);
     }
-    return std::string(directory.Text() ? directory.Text() : "") + file;
+    return directory.TextOrEmpty() + file;
 }
 
 bool CQuillmereDoc::MakeBackup(const char* path, const char* backupName, const char* extension, int count)
 {
     if (!path) return false;
     if (!extension) extension = kBackupExtension;
-    if (FilePtr probe(std::fopen(path, "rb")); !probe) return true; // nothing to back up yet
+    if (CFilePtr probe(std::fopen(path, "rb")); !probe) return true; // nothing to back up yet
     if (count < 1) return true;
 
     std::vector<std::string> names(static_cast<size_t>(count));

@@ -66,7 +66,7 @@ std::string DescribeWorkspace()
     char buffer[64];
     for (int32_t i = 0; i < GetTileSetCount(); ++i) {
         const CStringBuf name = GetTileSet(i)->GetFileName();
-        text += std::string("tiles ") + (name.Text() ? name.Text() : "") + "\n";
+        text += std::string("tiles ") + name.TextOrEmpty() + "\n";
     }
     for (int32_t i = 0; i < GetMapLayerCount(); ++i) {
         const CMapLayer* layer = GetMapLayer(i);
