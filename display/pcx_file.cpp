@@ -1,5 +1,7 @@
 #include "display/pcx_file.h"
 
+#include "foundation/file_closer.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +14,6 @@ constexpr std::size_t kHeaderBytes = 128;
 constexpr std::size_t kPaletteBytes = 768;
 constexpr std::uint8_t kManufacturer = 10;
 constexpr std::uint8_t kPaletteMarker = 12;
-
-struct FileCloser
-{
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 // Run-length decoding into out (size bytes): output past the end is dropped, bytes never reached
 // stay zero. False when a run's value byte lies past the end of the data.
@@ -47,7 +44,7 @@ int sdm_cPcxFile::read(const char* path)
 {
     struct stat info;
     if (!path || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return kMissing;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    CFilePtr file(std::fopen(path, "rb"));
     if (!file) return kMissing;
     std::free(m_path);
     m_path = strdup(path);

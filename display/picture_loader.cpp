@@ -1,6 +1,7 @@
 #include "display/picture_loader.h"
 
 #include "display/pcx_file.h"
+#include "foundation/file_closer.h"
 #include "foundation/split_path.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-struct FileCloser
-{
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
 inline std::uint32_t Red(std::uint32_t e) { return e & 0xFF; }
 inline std::uint32_t Green(std::uint32_t e) { return (e >> 8) & 0xFF; }
 inline std::uint32_t Blue(std::uint32_t e) { return (e >> 16) & 0xFF; }
@@ -41,7 +37,7 @@ bool sdm_cPictureLoader::fail(const char* text)
 bool sdm_cPictureLoader::load(const char* path, bool sortPalette, bool mergePalette, const std::uint32_t* key)
 {
     if (!path) return fail("Invalid parameter");
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb")); // held until the load ends
+    CFilePtr file(std::fopen(path, "rb")); // held until the load ends
     if (!file) return fail("Can't open file");
     CStringBuf directory, name, extension;
     if (!SplitPath(path, directory, name, extension) || extension.Find("pcx", 0, 0) < 0)

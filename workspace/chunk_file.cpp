@@ -1,5 +1,6 @@
 #include "workspace/chunk_file.h"
 
+#include "foundation/file_closer.h"
 #include "foundation/heap.h"
 
 #include <cerrno>
@@ -89,16 +90,6 @@ uint32_t GetU32(const uint8_t* in)
 {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
 }
-
-// Closes the stream whatever happens to the read.
-struct CFileCloser
-{
-    FILE* file;
-    ~CFileCloser()
-    {
-        if (file) std::fclose(file);
-    }
-};
 
 bool ReadU32(FILE* file, uint32_t& value)
 {
@@ -281,8 +272,8 @@ bool CChunkFile::Read(const char* path)
 
 bool CChunkFile::ReadChunks(const char* path)
 {
-    CFileCloser closer{std::fopen(path, "rb")};
-    FILE* file = closer.file;
+    const CFilePtr stream(std::fopen(path, "rb"));
+    FILE* file = stream.get();
     if (!file) return Fail(std::strerror(errno));
     struct stat info;
     if (fstat(fileno(file), &info) != 0) return Fail(std::strerror(errno));
