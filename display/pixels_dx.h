@@ -94,7 +94,7 @@ protected:
     // Places components with the shifts of this format (blocks of a chain use the front block's).
     void useShifts(const sdm_sFormatChoice& format) { placement = &format; }
     // Makes a surface from desc in the preferred format of bitsPerPixel, or failing that in its
-    // fallback (the description's own pixel format only when it names one), and adopts it with that
+    // fallback (written into desc's pixel format only when its flags ask for one), and adopts it with that
     // format's shifts. Failures are written to log, naming caller; with logCodes each is followed by
     // the device's result code.
     bool createSurfaceInFormat(sdm_sSurfaceDesc desc, unsigned bitsPerPixel, sdm_cLog& log, const char* caller,
