@@ -2,17 +2,16 @@
 
 #include "foundation/file_closer.h"
 #include "foundation/heap.h"
+#include "workspace/replacement_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // One chunk: an id and a run of bytes. The buffer grows geometrically so that building a chunk
 // from many small appends stays linear; only `size` bytes of it belong to the chunk.
@@ -99,26 +98,6 @@ bool ReadU32(FILE* file, uint32_t& value)
     return true;
 }
 
-// Bytes the simulated disk still takes; negative when no disk is simulated.
-int64_t g_diskBytesLeft = -1;
-
-// fwrite that either writes all bytes or fails with errno set.
-bool WriteAll(FILE* file, const void* bytes, size_t count)
-{
-    if (g_diskBytesLeft >= 0) {
-        if (uint64_t(g_diskBytesLeft) < count) {
-            g_diskBytesLeft = 0;
-            errno = ENOSPC;
-            return false;
-        }
-        g_diskBytesLeft -= int64_t(count);
-    }
-    errno = 0;
-    if (std::fwrite(bytes, 1, count, file) == count) return true;
-    if (errno == 0) errno = EIO;
-    return false;
-}
-
 // The system's reason when a read failed on an error, else fallback (the file simply ended).
 const char* ReadFailure(FILE* file, const char* fallback)
 {
@@ -133,29 +112,6 @@ std::string ResolveTarget(const char* path)
     struct stat info;
     if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode) && realpath(path, resolved)) return resolved;
     return path;
-}
-
-// A new, empty file beside target with the permissions a fresh file would get. Its name goes to tempPath.
-FILE* CreateSibling(const std::string& target, std::string& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".part" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            struct stat existing;
-            if (stat(target.c_str(), &existing) == 0) fchmod(fd, existing.st_mode & 07777);
-            FILE* file = fdopen(fd, "wb");
-            if (!file) {
-                int error = errno;
-                close(fd);
-                unlink(tempPath.c_str());
-                errno = error;
-            }
-            return file;
-        }
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -210,51 +166,39 @@ void CChunkFile::Clear()
 
 void CChunkFile::SimulateDiskFull(int64_t bytesLeft)
 {
-    g_diskBytesLeft = bytesLeft < 0 ? -1 : bytesLeft;
+    CReplacementFile::SimulateDiskFull(bytesLeft);
 }
 
 bool CChunkFile::Write(const char* path) const
 {
     m_errorText.clear();
-    if (!path || !*path) {
-        m_errorText = kNoFileNameText;
-        return false;
-    }
-    std::string target = ResolveTarget(path);
-    std::string tempPath;
-    FILE* file = CreateSibling(target, tempPath);
-    if (!file) {
-        m_errorText = std::strerror(errno);
-        return false;
-    }
+    if (!path || !*path) return Fail(kNoFileNameText);
+    const std::string target = ResolveTarget(path);
+    // Replacing a file needs only the directory's permission. A file the user may not write (read
+    // only, or someone else's) must stay as it is, as it would for a write in place.
+    if (const int error = CReplacementFile::InPlaceWriteError(target)) return Fail(std::strerror(error));
+    CReplacementFile file;
+    if (file.Create(target, target) && WriteContent(file) && file.Commit()) return true;
+    return Fail(std::strerror(file.Error()));
+}
 
-    // The first failing step keeps its errno; later steps still run so the file is closed.
-    int error = 0;
-    auto step = [&error](bool ok) {
-        if (!ok && error == 0) error = errno ? errno : EIO;
-    };
+bool CChunkFile::WriteContent(CReplacementFile& file) const
+{
     uint8_t header[kHeaderSize];
     PutU32(header, m_magic);
     PutU32(header + 4, m_fileType);
     PutU32(header + 8, m_version);
     PutU32(header + 12, m_chunks.Count());
-    step(WriteAll(file, header, kHeaderSize));
-    for (uint32_t i = 0; error == 0 && i < m_chunks.Count(); ++i) {
+    if (!file.Write(header, kHeaderSize)) return false;
+    for (uint32_t i = 0; i < m_chunks.Count(); ++i) {
         const CChunk* chunk = m_chunks.Get(i);
         uint8_t record[kRecordHeaderSize];
         PutU32(record, chunk->Id());
         PutU32(record + 4, chunk->Size());
-        step(WriteAll(file, record, kRecordHeaderSize));
-        if (error == 0 && chunk->Size()) step(WriteAll(file, chunk->Data(), chunk->Size()));
+        if (!file.Write(record, kRecordHeaderSize)) return false;
+        if (chunk->Size() && !file.Write(chunk->Data(), chunk->Size())) return false;
     }
-    step(std::fflush(file) == 0);
-    step(fsync(fileno(file)) == 0);
-    step(std::fclose(file) == 0);
-    if (error == 0) step(std::rename(tempPath.c_str(), target.c_str()) == 0);
-    if (error == 0) return true;
-    unlink(tempPath.c_str());
-    m_errorText = std::strerror(error);
-    return false;
+    return true;
 }
 
 bool CChunkFile::Read(const char* path)

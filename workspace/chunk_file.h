@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class CReplacementFile;
+
 // Container file of tagged chunks. Layout, all numbers unsigned 32-bit little-endian, no padding:
 //   magic 0x0CAFA007, file type, version, chunk count N, then N records of (id, size S, S bytes).
 // The container is filled chunk by chunk and written in one go, or read in one go and then looked
@@ -43,7 +45,9 @@ public:
     void Clear();
 
     // Writes the whole container to path. The bytes go to a new file beside it that replaces path
-    // only once everything is written, so a failed write leaves an existing file as it was.
+    // only once everything is written, so a failed write leaves an existing file as it was. The new
+    // file keeps the old one's mode (and owner and group where the process may set them); a file
+    // the user may not write is not replaced, and the write fails as it would in place.
     bool Write(const char* path) const;
     // Reads a whole container from path, replacing the chunks held. Sizes in the file are checked
     // against the bytes the file still holds before anything is allocated for them. False for a
@@ -59,8 +63,8 @@ public:
     static constexpr const char* kTruncatedText = "the file is truncated or damaged";
     static constexpr const char* kNoFileNameText = "no file name given";
 
-    // Test seam: after bytesLeft more bytes, every Write fails as on a full disk (ENOSPC).
-    // A negative value switches the limit off.
+    // Test seam: after bytesLeft more bytes, every Write (and every backup copy, which is written
+    // the same way) fails as on a full disk (ENOSPC). A negative value switches the limit off.
     static void SimulateDiskFull(int64_t bytesLeft);
 
 protected:
@@ -70,6 +74,8 @@ protected:
 private:
     class CChunk;
 
+    // The header and every chunk record; false when a write failed (file.Error() says why).
+    bool WriteContent(CReplacementFile& file) const;
     // Read without the path check and the clearing; sets the error text on failure.
     bool ReadChunks(const char* path);
     // Stores text as the error text; false.

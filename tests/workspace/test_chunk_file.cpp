@@ -2,11 +2,13 @@
 
 #include "foundation/heap.h"
 #include "tests/support/temp_dir_helpers.h"
+#include "tests/workspace/saving_support.h"
 #include "tests/workspace/workspace_file_bytes.h"
 
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -240,8 +242,7 @@ TEST_F(ChunkFileTest, FailedWriteLeavesTheTargetAndNoPartialFile)
     std::filesystem::create_directory(temp.Path("taken"));
     EXPECT_FALSE(file.Write(temp.Path("taken").c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path("taken")));
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(EntryNames(temp.Path()), std::set<std::string>{"taken"}); // no temporary file is left
 }
 
 TEST_F(ChunkFileTest, WriteReplacesAnExistingFileKeepingModeAndLinks)
@@ -325,8 +326,7 @@ TEST_F(ChunkFileReasonTest, FailedWritesSayWhyAndKeepTheOldFile)
         EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
         EXPECT_EQ(ReadWholeFile(target), old) << c.what;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(EntryNames(temp.Path()), (std::set<std::string>{"level.qmws", "blocker", "folder"}));
 
     EXPECT_TRUE(file.Write(target.c_str()));
     EXPECT_EQ(file.GetErrorText(), "");

@@ -6,10 +6,12 @@
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/tile_map_registry.h"
 #include "mapeditor/tile_set_registry.h"
+#include "tests/workspace/saving_support.h"
 #include "tests/workspace/test_workspace_file_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -433,8 +435,7 @@ TEST_F(WorkspaceFileTest, FailedSaveKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(ReadWholeFile(target), old) << c.what;
         EXPECT_EQ(ReadWholeFile(blocker), "a file, not a directory") << c.what;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(EntryNames(temp.Path()), (std::set<std::string>{"level.qmws", "blocker"})); // no temporary file is left
 }
 
 // Whichever allocation fails, the target holds either the old file or the whole new one.
