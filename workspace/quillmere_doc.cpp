@@ -1,6 +1,5 @@
 #include "workspace/quillmere_doc.h"
 
-#include "foundation/file_closer.h"
 #include "foundation/file_dialog_service.h"
 #include "foundation/file_watch_list.h"
 #include "foundation/message_service.h"
@@ -10,18 +9,15 @@
 #include "history/workspace_history.h"
 #include "mapeditor/map_page.h"
 #include "workspace/chunk_file.h"
+#include "workspace/pending_backup.h"
 #include "workspace/workspace_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <vector>
 
 namespace {
-
-constexpr size_t kCopyBlock = 1024;
-
 
 // The workspace file keeps its full path, so that its directory can be searched for pictures and
 // the title and backups do not depend on the directory the program was started from.
@@ -33,27 +29,23 @@ std::string FullPath(const char* path)
     return full.lexically_normal().string();
 }
 
-// Copies source into target in blocks; false on any read or write error or a short write.
-bool CopyFile(const char* source, const char* target)
+// Copies path into a new backup that waits beside the older ones until backup.Commit(); the
+// arguments are those of MakeBackup.
+bool PrepareBackup(CPendingBackup& backup, const char* path, const char* backupName, const char* extension,
+                   int count)
 {
-    // The source is opened first, so that a source that vanished never truncates the target.
-    CFilePtr in(std::fopen(source, "rb"));
-    if (!in) return false;
-    FILE* out = std::fopen(target, "wb");
-    if (!out) return false;
-    bool ok = true;
-    char block[kCopyBlock];
-    for (;;) {
-        size_t got = std::fread(block, 1, sizeof block, in.get());
-        if (got == 0) break;
-        if (std::fwrite(block, 1, got, out) != got) {
-            ok = false;
-            break;
-        }
-    }
-    if (std::ferror(in.get())) ok = false;
-    if (std::fclose(out) != 0) ok = false;
-    return ok;
+    std::vector<std::string> names;
+    for (int i = 0; path && i < count; ++i)
+        names.push_back(CQuillmereDoc::BackupPath(path, backupName, extension, i));
+    return backup.Prepare(path, std::move(names));
+}
+
+// Whether to save although the backup failed; the question says which file failed and why, so that
+// the user can judge the risk.
+bool AskSaveWithoutBackup(const CPendingBackup& backup)
+{
+    const std::string question = std::string(LoadText(IDS_BACKUP_FAILED_SAVE_ANYWAY)) + "\n" + backup.GetErrorText();
+    return GetMessageService().AskText(question.c_str());
 }
 
 std::string ReplaceTitle(const char* question, const std::string& title)
@@ -137,8 +129,11 @@ bool CQuillmereDoc::OnOpenDocument(const char* path)
 CQuillmereDoc::SaveResult CQuillmereDoc::Save(const char* path)
 {
     const std::string full = FullPath(path);
-    if (!MakeBackup(full.c_str(), nullptr, kBackupExtension, kBackupGenerations) &&
-        !GetMessageService().AskString(IDS_BACKUP_FAILED_SAVE_ANYWAY))
+    // The new backup is made first and joins the older ones only once the workspace is written: a
+    // save that fails at any step leaves every earlier generation as it was.
+    CPendingBackup backup;
+    if (!PrepareBackup(backup, full.c_str(), nullptr, kBackupExtension, kBackupGenerations) &&
+        !AskSaveWithoutBackup(backup))
         return SaveResult::Abandoned;
 
     CWaitCursor wait;
@@ -148,6 +143,8 @@ CQuillmereDoc::SaveResult CQuillmereDoc::Save(const char* path)
             ("ERROR : Can't save the workspace " + full + " : " + file.GetErrorText()).c_str());
         return SaveResult::Failed;
     }
+    // The workspace is safely written; a backup that cannot take its place is only one fewer.
+    backup.Commit();
     SetWorkspacePath(full.c_str());
     SetModifiedFlag(false);
     return SaveResult::Written;
@@ -208,21 +205,9 @@ std::string CQuillmereDoc::BackupPath(const char* path, const char* backupName, 
 
 bool CQuillmereDoc::MakeBackup(const char* path, const char* backupName, const char* extension, int count)
 {
-    if (!path) return false;
-    if (!extension) extension = kBackupExtension;
-    if (CFilePtr probe(std::fopen(path, "rb")); !probe) return true; // nothing to back up yet
-    if (count < 1) return true;
-
-    std::vector<std::string> names(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        names[i] = BackupPath(path, backupName, extension, i);
-        if (names[i].empty()) return false;
-    }
-    // Oldest first, so that no generation overwrites one that has not moved yet. Failures are
-    // ignored: a generation that cannot move is simply overwritten or left behind.
-    std::remove(names[count - 1].c_str());
-    for (int i = count - 1; i >= 1; --i) std::rename(names[i - 1].c_str(), names[i].c_str());
-    return CopyFile(path, names[0].c_str());
+    // The same two steps as a save, with nothing written in between.
+    CPendingBackup backup;
+    return PrepareBackup(backup, path, backupName, extension, count) && backup.Commit();
 }
 
 void CQuillmereDoc::SetModifiedFlag(bool modified)
