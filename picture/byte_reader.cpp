@@ -18,6 +18,8 @@ const uint8_t* CByteReader::take(size_t count)
     return at;
 }
 
+CByteReader CByteReader::slice(size_t count) { return CByteReader(take(count), count); }
+
 uint8_t CByteReader::u8() { return *take(1); }
 
 uint16_t CByteReader::le16()

@@ -19,6 +19,9 @@ public:
     void skip(size_t count);
     // A pointer to the next `count` bytes, which are consumed.
     const uint8_t* take(size_t count);
+    // The next `count` bytes (consumed here) as a reader of their own. Records are cut out of a
+    // file this way, so that whatever a record claims, reading it cannot reach past its bytes.
+    CByteReader slice(size_t count);
 
     uint8_t u8();
     uint16_t le16();

@@ -36,6 +36,7 @@ enum Record : uint32_t {
 };
 
 constexpr uint32_t kStockObject = 0x80000000;
+constexpr uint32_t kRecordHeaderBytes = 8; // type and size
 constexpr uint32_t kMaxRegionRects = 4096;
 
 int32_t S32(CByteReader& in) { return int32_t(in.le32()); }
@@ -109,9 +110,32 @@ const uint8_t* Slice(CByteReader& record, uint32_t offset, uint32_t size)
     return record.take(size);
 }
 
+// One record: where it starts, its type and a reader over the record alone (offsets inside a
+// record count from its start), standing after the type and size.
+struct EmfRecord
+{
+    size_t at;
+    uint32_t type;
+    CByteReader body;
+};
+
+// Cuts the next record out of the file. Throws code 11 when the record passes the end of the
+// data, corrupt data for a size smaller than the record's own type and size.
+EmfRecord NextRecord(CByteReader& records)
+{
+    const size_t at = records.position();
+    const uint32_t type = records.le32(), size = records.le32();
+    if (size < kRecordHeaderBytes)
+        throw Corrupt(kFormat, "a record at byte " + std::to_string(at) + " has a size of " + std::to_string(size) + " bytes.");
+    records.seek(at);
+    EmfRecord record{at, type, records.slice(size)};
+    record.body.skip(kRecordHeaderBytes);
+    return record;
+}
+
 } // namespace
 
-CEmfPlayer::CEmfPlayer(const uint8_t* data, size_t size) : m_data(data), m_size(size)
+CEmfPlayer::CEmfPlayer(const uint8_t* data, size_t size) : m_records(data, size)
 {
     CByteReader in(data, size);
     const uint32_t type = in.le32(), recordSize = in.le32();
@@ -141,22 +165,16 @@ void CEmfPlayer::play(QImage& image) const
     CMetafileCanvas canvas(image, m_frame, m_deviceUnitsPerMm);
     CMetafileObjectTable objects;
 
-    size_t pos = 0;
-    while (pos < m_size) { // a file that ends after a whole record without the end record plays what it has
-        CByteReader header(m_data + pos, m_size - pos);
-        const uint32_t type = header.le32(), size = header.le32();
-        if (size < 8) throw Corrupt(kFormat, "a record at byte " + std::to_string(pos) + " has a size of " + std::to_string(size) + " bytes.");
-        if (size > m_size - pos) throw CTextException::EndOfFile();
-        if (type == kEof) break;
-        CByteReader in(m_data + pos, size);
-        in.skip(8);
+    CByteReader records = m_records;
+    while (!records.atEnd()) { // a file that ends after a whole record without the end record plays what it has
+        EmfRecord record = NextRecord(records);
+        if (record.type == kEof) break;
         try {
-            playRecord(type, in, canvas, objects);
+            playRecord(record.type, record.body, canvas, objects);
         } catch (const CTextException& e) {
             if (e.getCode() != CTextException::kEndOfFile) throw;
-            throw Corrupt(kFormat, "record " + std::to_string(type) + " at byte " + std::to_string(pos) + " is too short.");
+            throw Corrupt(kFormat, "record " + std::to_string(record.type) + " at byte " + std::to_string(record.at) + " is too short.");
         }
-        pos += size;
     }
 }
 

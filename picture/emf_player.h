@@ -1,11 +1,12 @@
 #pragma once
+#include "picture/byte_reader.h"
+
 #include <QRectF>
 #include <QSizeF>
 
 #include <cstddef>
 #include <cstdint>
 
-class CByteReader;
 class CMetafileCanvas;
 class CMetafileObjectTable;
 class QImage;
@@ -37,8 +38,7 @@ private:
     void playPatternBrush(CByteReader& in, CMetafileObjectTable& objects) const;
     void playRegion(uint32_t type, CByteReader& in, CMetafileCanvas& canvas, CMetafileObjectTable& objects) const;
 
-    const uint8_t* m_data;
-    size_t m_size;
+    CByteReader m_records{nullptr, 0}; // the whole file: the header is the first record
     QRectF m_frame; // reference device pixels
     QSizeF m_pictureSize;
     double m_deviceUnitsPerMm = 96 / 25.4;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kFormat = "WMF";
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kHeaderBytes = 18;
+constexpr uint64_t kRecordHeaderBytes = 6; // size in 16-bit words, then the function
 
 enum Function : uint16_t {
     kEof = 0x0000, kSetBkColor = 0x0201, kSetBkMode = 0x0102, kSetMapMode = 0x0103, kSetRop2 = 0x0104,
@@ -34,6 +36,34 @@ enum Function : uint16_t {
 };
 
 int16_t S16(CByteReader& in) { return int16_t(in.le16()); }
+
+bool IsBitmapRecord(uint16_t function)
+{
+    return function == kDibBitBlt || function == kDibStretchBlt || function == kStretchDib || function == kSetDibToDev;
+}
+
+// One record: where it starts, its size in 16-bit words, its function and a reader over its
+// parameters alone.
+struct WmfRecord
+{
+    size_t at;
+    uint32_t words;
+    uint16_t function;
+    CByteReader params;
+};
+
+// Cuts the next record out of the file. Throws code 11 when its header or its parameters pass the
+// end of the data, corrupt data for a size smaller than the record's own header.
+WmfRecord NextRecord(CByteReader& records)
+{
+    const size_t at = records.position();
+    const uint32_t words = records.le32();
+    const uint16_t function = records.le16();
+    const uint64_t bytes = uint64_t(words) * 2;
+    if (bytes < kRecordHeaderBytes)
+        throw Corrupt(kFormat, "a record at byte " + std::to_string(at) + " has a size of " + std::to_string(bytes) + " bytes.");
+    return WmfRecord{at, words, function, records.slice(size_t(bytes - kRecordHeaderBytes))};
+}
 
 // Points are stored x then y; most other parameters come in reverse order of the call.
 QPointF ReversedPoint(CByteReader& in)
@@ -84,7 +114,7 @@ MetafileFont ReadFont(CByteReader& in)
 
 } // namespace
 
-CWmfPlayer::CWmfPlayer(const uint8_t* data, size_t size) : m_data(data), m_size(size)
+CWmfPlayer::CWmfPlayer(const uint8_t* data, size_t size)
 {
     CByteReader in(data, size);
     size_t start = 0;
@@ -101,7 +131,8 @@ CWmfPlayer::CWmfPlayer(const uint8_t* data, size_t size) : m_data(data), m_size(
     in.seek(start);
     const uint16_t type = in.le16(), headerWords = in.le16();
     if ((type != 1 && type != 2) || headerWords != 9) throw Corrupt(kFormat, "the metafile header is not valid.");
-    m_recordsStart = start + 18;
+    in.skip(kHeaderBytes - 4); // the rest of the header: a file that ends inside it has no records
+    m_records = in;
     if (!placeable) findWindow(m_frame);
     if (m_frame.width() == 0 || m_frame.height() == 0) throw Corrupt(kFormat, "the picture has no size.");
 }
@@ -111,19 +142,17 @@ void CWmfPlayer::findWindow(QRectF& window) const
 {
     bool haveExtent = false;
     QPointF origin;
-    size_t pos = m_recordsStart;
-    while (m_size - pos >= 6 && !haveExtent) {
-        CByteReader in(m_data + pos, m_size - pos);
-        const uint64_t bytes = uint64_t(in.le32()) * 2;
-        const uint16_t function = in.le16();
-        if (function == kEof || bytes < 6 || bytes > m_size - pos) break;
-        if (bytes >= 10 && function == kSetWindowOrg) origin = ReversedPoint(in);
-        if (bytes >= 10 && function == kSetWindowExt) {
-            const QPointF extent = ReversedPoint(in);
+    CByteReader records = m_records;
+    while (!records.atEnd() && !haveExtent) {
+        WmfRecord record = NextRecord(records);
+        if (record.function == kEof) break;
+        if (record.params.remaining() < 4) continue;
+        if (record.function == kSetWindowOrg) origin = ReversedPoint(record.params);
+        if (record.function == kSetWindowExt) {
+            const QPointF extent = ReversedPoint(record.params);
             window = QRectF(origin, QSizeF(extent.x(), extent.y()));
             haveExtent = true;
         }
-        pos += size_t(bytes);
     }
     if (!haveExtent)
         throw Unsupported(kFormat, "the metafile has neither a placeable header nor a window extent, so its size is unknown.");
@@ -144,27 +173,22 @@ void CWmfPlayer::play(QImage& image) const
     canvas.setViewportExt(m_frame.size());
     CMetafileObjectTable objects;
 
-    size_t pos = m_recordsStart;
-    while (pos < m_size) { // a file that ends after a whole record without the end record plays what it has
-        CByteReader header(m_data + pos, m_size - pos);
-        const uint64_t bytes = uint64_t(header.le32()) * 2;
-        const uint16_t function = header.le16();
-        if (bytes < 6) throw Corrupt(kFormat, "a record at byte " + std::to_string(pos) + " has a size of " + std::to_string(bytes) + " bytes.");
-        if (bytes > m_size - pos) throw CTextException::EndOfFile();
-        if (function == kEof) break;
-        CByteReader in(m_data + pos + 6, size_t(bytes) - 6);
+    CByteReader records = m_records;
+    while (!records.atEnd()) { // a file that ends after a whole record without the end record plays what it has
+        WmfRecord record = NextRecord(records);
+        if (record.function == kEof) break;
+        CByteReader& in = record.params;
         try {
-            if (function == kDibBitBlt || function == kDibStretchBlt || function == kStretchDib || function == kSetDibToDev)
-                playBitmap(function, uint32_t(bytes / 2), in, canvas);
+            if (IsBitmapRecord(record.function))
+                playBitmap(record.function, record.words, in, canvas);
             else
-                playRecord(function, in, canvas, objects);
+                playRecord(record.function, in, canvas, objects);
         } catch (const CTextException& e) {
             if (e.getCode() != CTextException::kEndOfFile) throw;
             char name[8];
-            std::snprintf(name, sizeof name, "%04X", function);
-            throw Corrupt(kFormat, std::string("record ") + name + " at byte " + std::to_string(pos) + " is too short.");
+            std::snprintf(name, sizeof name, "%04X", record.function);
+            throw Corrupt(kFormat, std::string("record ") + name + " at byte " + std::to_string(record.at) + " is too short.");
         }
-        pos += size_t(bytes);
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
+#include "picture/byte_reader.h"
+
 #include <QRectF>
 #include <QSizeF>
 
 #include <cstddef>
 #include <cstdint>
 
-class CByteReader;
 class CMetafileCanvas;
 class QImage;
 
@@ -19,8 +20,8 @@ class QImage;
 class CWmfPlayer
 {
 public:
-    // Reads the headers; throws CTextException when they are not those of a Windows metafile or
-    // give no picture size.
+    // Reads the headers; throws CTextException when they are not those of a Windows metafile, are
+    // cut short (code 11) or give no picture size.
     CWmfPlayer(const uint8_t* data, size_t size);
 
     // The frame's size in pixels at 96 dots per inch.
@@ -35,9 +36,7 @@ private:
     void playBitmap(uint16_t function, uint32_t recordWords, CByteReader& in, CMetafileCanvas& canvas) const;
     void findWindow(QRectF& window) const;
 
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_recordsStart = 0;
+    CByteReader m_records{nullptr, 0}; // the whole file, standing at the first record
     QRectF m_frame;            // device units (left, top, width, height; a size may be negative)
     double m_unitsPerInch = 96;
 };

@@ -349,6 +349,42 @@ TEST(MetafileHostile, RefusedWithAClearErrorOrPlayedSafely)
     }
 }
 
+// A metafile whose data ends inside its 18-byte header (with or without the placeable header
+// before it) has no records to walk: the end of the data, not a read past it. Each cut is held in
+// a buffer of exactly its size, so that the sanitizers see any byte read beyond it.
+TEST(MetafileHostile, AHeaderCutShortIsTheEndOfTheData)
+{
+    const std::string header("\x01\x00\x09\x00\x01\x00\x09\x00\x32\x00\x0a\x01\x00\x09\x00\x32\xf7\x0a", 18);
+    const std::string placeable = Wmf({}).substr(0, 22) + header;
+    struct CutCase
+    {
+        const char* what;
+        std::string whole;
+        size_t headerStart;
+    };
+    for (const CutCase& c : {CutCase{"plain", header, 0}, CutCase{"placeable", placeable, 22}}) {
+        for (size_t cut = c.headerStart + 1; cut < c.whole.size(); ++cut) {
+            const std::vector<uint8_t> bytes(c.whole.begin(), c.whole.begin() + long(cut));
+            CPictureBitmap bitmap;
+            try {
+                ReadMetafile(bytes.data(), bytes.size(), false, bitmap);
+                ADD_FAILURE() << c.what << " cut at " << cut << ": played";
+            } catch (const CTextException& e) {
+                EXPECT_EQ(e.getCode(), CTextException::kEndOfFile) << c.what << " cut at " << cut << ": " << e.getText();
+            }
+        }
+    }
+    // Whole, the plain header is a metafile without records, so without a size.
+    const std::vector<uint8_t> whole(header.begin(), header.end());
+    CPictureBitmap bitmap;
+    try {
+        ReadMetafile(whole.data(), whole.size(), false, bitmap);
+        ADD_FAILURE() << "played";
+    } catch (const CTextException& e) {
+        EXPECT_EQ(e.getCode(), CTextException::kUnsupported) << e.getText();
+    }
+}
+
 TEST(MetafileHostile, AFailedDecodeLeavesTheBitmapAsItWas)
 {
     const std::string bad = Wmf({WmfRecord(0x041B, {})});
