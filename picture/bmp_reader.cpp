@@ -87,12 +87,20 @@ BmpHeader ReadHeaders(CByteReader& in, size_t& paletteStart)
     return h;
 }
 
+uint32_t PaletteCount(const BmpHeader& h)
+{
+    if (h.bits > 8) return 0;
+    const uint32_t full = 1u << h.bits;
+    return (h.colorsUsed == 0 || h.colorsUsed > full) ? full : h.colorsUsed;
+}
+
+int PaletteEntryBytes(const BmpHeader& h) { return h.core ? 3 : 4; }
+
 void ReadPalette(CByteReader& in, const BmpHeader& h, CPictureBitmap& out)
 {
     ClearPalette(out);
-    const uint32_t full = 1u << h.bits;
-    const uint32_t count = (h.colorsUsed == 0 || h.colorsUsed > full) ? full : h.colorsUsed;
-    const int entrySize = h.core ? 3 : 4;
+    const uint32_t count = PaletteCount(h);
+    const int entrySize = PaletteEntryBytes(h);
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* e = in.take(entrySize);
         out.palette[k] = CPictureBitmap::RgbQuad{e[0], e[1], e[2], 255};
@@ -210,13 +218,23 @@ void ReadBmp(const uint8_t* data, size_t size, CPictureBitmap& out)
 
     const bool indexed = h.bits <= 8;
     const bool alpha = !indexed && h.masks[3] != 0 && (h.compression == kBitFields || h.compression == kAlphaBitFields);
-    CreatePicture(out, kFormat, h.width, h.height < 0 ? -h.height : h.height, indexed ? 8 : 32, alpha);
+    const int64_t height = h.height < 0 ? -h.height : h.height;
+    // The pixels start where the file header says, unless that points nowhere sensible.
+    const uint64_t paletteEnd = paletteStart + uint64_t(PaletteCount(h)) * PaletteEntryBytes(h);
+    const uint64_t pixelStart = pixelOffset >= paletteStart && pixelOffset < size ? pixelOffset : paletteEnd;
+    if (rle) {
+        // A run gives at most 255 pixels for its two bytes. The codes that skip pixels (end of
+        // line, end of picture, moves) could leave a huge picture all but unwritten from a few
+        // bytes; such a file is refused rather than made.
+        CheckPictureSize(kFormat, h.width, height);
+        CheckDataCanHold(kFormat, pixelStart < size ? size - pixelStart : 0, 2, 255, uint64_t(h.width * height), "pixels");
+    }
+    CreatePicture(out, kFormat, h.width, height, indexed ? 8 : 32, alpha);
     if (indexed) {
         in.seek(paletteStart);
         ReadPalette(in, h, out);
     }
-    // The pixels start where the file header says, unless that points nowhere sensible.
-    in.seek(pixelOffset >= paletteStart && pixelOffset < size ? pixelOffset : in.position());
+    in.seek(size_t(pixelStart));
     if (rle)
         ReadRunLength(in, h, out);
     else

@@ -42,10 +42,12 @@ void OnErrorExit(j_common_ptr cinfo)
 }
 
 // Warnings are ignored, except running out of data: a truncated file is an error, not a picture
-// whose bottom is grey.
+// whose bottom is grey. The data runs out at the end of the file or at a marker met inside a scan
+// (a header claiming more pixels than the scans hold), where libjpeg would go on with zeros.
 void OnMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
         StateOf(cinfo).endOfData = true;
         std::longjmp(StateOf(cinfo).jump, 1);
     }

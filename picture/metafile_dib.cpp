@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kFormat = "metafile bitmap";
 constexpr uint32_t kPaletteIndices = 1;   // DIB_PAL_COLORS
-constexpr int64_t kMaxRlePixels = int64_t(1) << 24; // a run-length bitmap may not claim more pixels than this
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kJpeg = 4, kPng = 5, kAlphaBitFields = 6 };
 
@@ -88,15 +87,12 @@ std::vector<uint8_t> AsBmpFile(const uint8_t* header, size_t headerSize, const u
     return file;
 }
 
+// Run-length bitmaps are bounded by their bytes in the BMP reader.
 void CheckClaimedSize(const DibHeader& h, size_t bitsSize)
 {
-    if (h.width < 1 || h.height == 0 || h.width > (int64_t(1) << 24) || std::llabs(h.height) > (int64_t(1) << 24))
-        throw Corrupt(kFormat, "bitmap size " + std::to_string(h.width) + "x" + std::to_string(h.height) + " is out of range.");
     const int64_t rows = std::llabs(h.height);
-    if (h.compression == kRle4 || h.compression == kRle8) {
-        if (h.width * rows > kMaxRlePixels) throw Corrupt(kFormat, "the run-length bitmap claims too many pixels.");
-        return;
-    }
+    CheckPictureSize(kFormat, h.width, rows);
+    if (h.compression == kRle4 || h.compression == kRle8) return;
     const uint64_t stride = ((uint64_t(h.width) * h.bits + 31) / 32) * 4;
     if (stride * uint64_t(rows) > bitsSize) throw Corrupt(kFormat, "the pixels are shorter than the bitmap's size says.");
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+static_assert(kMaxMetafileSide <= PictureReading::kMaxPictureSide, "a played metafile is a picture the kit may make");
+
 // Plays the metafile onto a white canvas of the picture's size, capped so that a huge frame
 // scales down instead of asking for an enormous bitmap.
 template <class Player>
@@ -25,6 +27,7 @@ void Play(const Player& player, const char* format, CPictureBitmap& out)
     const double scale = std::min(1.0, double(kMaxMetafileSide) / std::max(wanted.width(), wanted.height()));
     const int width = std::max(1, int(std::lround(wanted.width() * scale)));
     const int height = std::max(1, int(std::lround(wanted.height() * scale)));
+    PictureReading::CheckPictureSize(format, width, height);
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) throw CTextException::OutOfMemory();

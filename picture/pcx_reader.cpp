@@ -101,6 +101,10 @@ void ReadPcx(const uint8_t* data, size_t size, CPictureBitmap& out)
     if (bytesPerLine == 0 || int64_t(bytesPerLine) * 8 < width * bits)
         throw Corrupt(kFormat, "scan lines are shorter than the picture is wide.");
 
+    if (encoding == 1) { // a run gives at most 63 bytes of scan lines for its two bytes
+        CheckPictureSize(kFormat, width, height);
+        CheckDataCanHold(kFormat, in.remaining(), 2, 63, uint64_t(bytesPerLine) * planes * uint64_t(height), "bytes of scan lines");
+    }
     CreatePicture(out, kFormat, width, height, indexed ? 8 : 32, planes == 4 && direct);
     if (indexed) ReadPalette(data, size, bits * planes, out);
 

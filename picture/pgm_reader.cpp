@@ -49,6 +49,7 @@ void ReadPgm(const uint8_t* data, size_t size, CPictureBitmap& out)
     // One white-space byte ends the header of a binary file; Number() consumed it already.
 
     const bool wide = maxValue > 255;
+    CheckPictureSize(kFormat, width, height);
     if (!ascii && uint64_t(width) * height * (wide ? 2 : 1) > in.remaining()) throw CTextException::EndOfFile();
     CreatePicture(out, kFormat, width, height, wide ? 32 : 8);
     if (!wide) GreyPalette(out);

@@ -152,7 +152,13 @@ void CPictRaster::chooseStorage(bool packedOpcode)
 void CPictRaster::stepOverPixels(CByteReader& in)
 {
     const size_t start = in.position();
-    for (int32_t y = 0; y < m_bounds.height(); ++y) skipRow(in);
+    for (int32_t y = 0; y < m_bounds.height(); ++y) {
+        const size_t bytes = storedRowSize(in);
+        // A run gives at most 128 units for its flag and one unit: a row whose bytes cannot hold
+        // its pixels is refused here, before the picture is made, rather than once it is drawn.
+        if (m_packed) CheckDataCanHold(kFormat, bytes, 1 + m_unitBytes, 128 * m_unitBytes, neededRowBytes(), "bytes of a row");
+        in.skip(bytes);
+    }
     m_pixelBytes = in.position() - start;
     in.seek(start);
     m_pixels = in.take(m_pixelBytes);
@@ -185,10 +191,12 @@ size_t CPictRaster::packedRowBytes(CByteReader& pixels) const
     return m_rowBytes > 250 ? pixels.be16() : pixels.u8();
 }
 
-void CPictRaster::skipRow(CByteReader& pixels) const
+size_t CPictRaster::storedRowSize(CByteReader& pixels) const
 {
-    pixels.skip(m_packed ? packedRowBytes(pixels) : m_storedRowBytes);
+    return m_packed ? packedRowBytes(pixels) : m_storedRowBytes;
 }
+
+void CPictRaster::skipRow(CByteReader& pixels) const { pixels.skip(storedRowSize(pixels)); }
 
 uint8_t CPictRaster::indexAt(const uint8_t* row, size_t x) const
 {

@@ -47,6 +47,8 @@ private:
 
     // The byte count before a packed row: two bytes when rows are longer than 250 bytes, else one.
     size_t packedRowBytes(CByteReader& pixels) const;
+    // The bytes the next row of `pixels` takes (reading a packed row's byte count first).
+    size_t storedRowSize(CByteReader& pixels) const;
     // The next row of `pixels` unpacked (into `unpacked` when stored packed), or stepped over.
     const uint8_t* readRow(CByteReader& pixels, uint8_t* unpacked) const;
     void skipRow(CByteReader& pixels) const;

@@ -57,15 +57,23 @@ struct PngLayout
     int colorCount = 0;
 };
 
-// Reads the header and sets up the transformations. Returns false after a libpng error.
+// Reads the header. Returns false after a libpng error.
 bool ReadLayout(png_structp png, png_infop info, PngLayout* layout)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_get_IHDR(png, info, &layout->width, &layout->height, &layout->bitDepth, &layout->colorType, nullptr, nullptr, nullptr);
     layout->hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    layout->indexed = layout->colorType == PNG_COLOR_TYPE_PALETTE || (layout->colorType == PNG_COLOR_TYPE_GRAY && layout->bitDepth <= 8);
+    return true;
+}
+
+// Sets up the transformations to 8-bit indices or blue, green, red, alpha; libpng makes its row
+// buffers here. Returns false after a libpng error.
+bool PrepareRows(png_structp png, png_infop info, PngLayout* layout)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
     const bool palette = layout->colorType == PNG_COLOR_TYPE_PALETTE;
-    layout->indexed = palette || (layout->colorType == PNG_COLOR_TYPE_GRAY && layout->bitDepth <= 8);
     if (palette) {
         png_get_PLTE(png, info, &layout->colors, &layout->colorCount);
         png_set_packing(png);
@@ -116,11 +124,15 @@ void ReadPng(const uint8_t* data, size_t size, CPictureBitmap& out)
     guard.info = png_create_info_struct(guard.png);
     if (!guard.info) throw CTextException::OutOfMemory();
     png_set_read_fn(guard.png, &state, ReadData);
-    png_set_user_limits(guard.png, 1u << 24, 1u << 24);
+    // The kit's own size limit speaks for every picture, once the header is read and before
+    // libpng makes its rows; libpng's narrower default would refuse some with its own words.
+    png_set_user_limits(guard.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(guard.png, 64u << 20);
 
     PngLayout layout;
     if (!ReadLayout(guard.png, guard.info, &layout)) Fail(state);
+    CheckPictureSize(kFormat, layout.width, layout.height);
+    if (!PrepareRows(guard.png, guard.info, &layout)) Fail(state);
     const bool alpha = !layout.indexed && ((layout.colorType & PNG_COLOR_MASK_ALPHA) || layout.hasTransparency);
     CreatePicture(out, kFormat, layout.width, layout.height, layout.indexed ? 8 : 32, alpha);
     if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {

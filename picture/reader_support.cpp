@@ -15,12 +15,28 @@ CTextException Unsupported(const char* format, const std::string& reason)
     return CTextException::Decoder(CTextException::kUnsupported, std::string(format) + ": " + reason);
 }
 
+void CheckPictureSize(const char* format, int64_t width, int64_t height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width < 1 || height < 1) throw Corrupt(format, "picture size " + size + " is out of range.");
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
+        throw Unsupported(format, "the picture is " + size + " pixels; pictures of more than " + std::to_string(kMaxPictureSide) +
+                                      " pixels on a side or " + std::to_string(kMaxPicturePixels) + " pixels in all are not read.");
+}
+
 void CreatePicture(CPictureBitmap& out, const char* format, int64_t width, int64_t height, int bitsPerPixel, bool hasAlpha)
 {
-    constexpr int64_t kLargest = int64_t(1) << 24;
-    if (width < 1 || height < 1 || width > kLargest || height > kLargest)
-        throw Corrupt(format, "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range.");
+    CheckPictureSize(format, width, height);
     out.create(int32_t(width), int32_t(height), bitsPerPixel, hasAlpha);
+}
+
+void CheckDataCanHold(const char* format, uint64_t dataBytes, uint64_t unitBytes, uint64_t unitYield, uint64_t needed,
+                      const char* units)
+{
+    const uint64_t most = (dataBytes / unitBytes + (dataBytes % unitBytes != 0)) * unitYield;
+    if (most < needed)
+        throw Corrupt(format, std::to_string(dataBytes) + " bytes of compressed data hold at most " + std::to_string(most) + " " +
+                                  units + ", not the " + std::to_string(needed) + " the picture needs.");
 }
 
 void ClearPalette(CPictureBitmap& out)

@@ -87,13 +87,20 @@ void ReadTga(const uint8_t* data, size_t size, CPictureBitmap& out)
     const int alphaBits = descriptor & 15;
     const bool indexed = kind == 1 || (kind == 3 && bits == 8);
     const bool alpha = !indexed && alphaBits > 0 && (bits == 32 || bits == 16);
+    const int entryBytes = (mapEntryBits + 7) / 8;
+    const uint64_t mapBytes = mapType == 1 ? uint64_t(mapLength) * entryBytes : 0;
+    const int pixelBytes = (bits + 7) / 8;
+    if (type & 8) { // a repeat packet gives at most 128 pixels for its header and one pixel
+        CheckPictureSize(kFormat, width, height);
+        CheckDataCanHold(kFormat, in.remaining() > mapBytes ? in.remaining() - mapBytes : 0, 1 + uint64_t(pixelBytes), 128,
+                         uint64_t(width * height), "pixels");
+    }
     CreatePicture(out, kFormat, width, height, indexed ? 8 : 32, alpha);
 
     // The colour map: entry i is the colour of index mapFirst + i. Indices past 255 cannot occur
     // in 8-bit pixels, so their entries are only skipped.
     if (indexed) (kind == 3 ? GreyPalette(out) : ClearPalette(out));
     if (mapType == 1) {
-        const int entryBytes = (mapEntryBits + 7) / 8;
         for (int i = 0; i < mapLength; ++i) {
             const uint8_t* entry = in.take(size_t(entryBytes));
             if (kind == 1 && mapFirst + i < 256) {
@@ -104,7 +111,6 @@ void ReadTga(const uint8_t* data, size_t size, CPictureBitmap& out)
         }
     }
 
-    const int pixelBytes = (bits + 7) / 8;
     CTgaPixels pixels(in, (type & 8) != 0, pixelBytes, uint64_t(out.width) * uint64_t(out.height));
     const bool topDown = (descriptor & 0x20) != 0, rightToLeft = (descriptor & 0x10) != 0;
     for (int fileRow = 0; fileRow < out.height; ++fileRow) {

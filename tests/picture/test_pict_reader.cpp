@@ -357,7 +357,9 @@ TEST(PictReader, RefusesBadPicturesWithAClearError)
         {"version 2 without FF", std::string(512, '\0') + Be16(0) + square.bytes() + Be16(0x0011) + Be16(0x0200), CTextException::kCorruptData},
         {"upside-down frame", PictV2({2, 0, 0, 2}, squareRecord), CTextException::kCorruptData},
         {"empty frame", PictV2({0, 0, 0, 0}, squareRecord), CTextException::kCorruptData},
-        {"huge frame", PictV2({-32768, -32768, 32767, 32767}, squareRecord), CTextException::kOutOfMemory},
+        {"huge frame", PictV2({-32768, -32768, 32767, 32767}, squareRecord), CTextException::kUnsupported},
+        {"frame of 32639x32639", PictV2({0, 0, 32639, 32639}, squareRecord), CTextException::kUnsupported},
+        {"frame one column past the limit", PictV2({0, 0, 1, 16385}, squareRecord), CTextException::kUnsupported},
         {"only drawing", PictV2(square, Op(0x0020, R{0, 0, 2, 2}.bytes())), CTextException::kUnsupported},
         {"rows too short for the width", patched(0, Be16(0x8001)), CTextException::kCorruptData},
         {"upside-down bounds", patched(2, R{2, 0, 0, 2}.bytes()), CTextException::kCorruptData},
@@ -387,6 +389,39 @@ TEST(PictReader, RefusesBadPicturesWithAClearError)
             if (c.code == CTextException::kCorruptData || c.code == CTextException::kUnsupported) {
                 EXPECT_EQ(e.getText().rfind("Decoder error: PICT: ", 0), 0u) << c.what << ": " << e.getText();
             }
+        }
+    }
+}
+
+// A packed row's byte count bounds its pixels (a run gives at most 128 units for a flag and one
+// unit), so rows whose counts cannot hold their width are refused while the picture is first read,
+// before its frame is made and painted white.
+TEST(PictReader, PackedRowsTooShortForTheirWidthAreRefusedBeforeThePictureIsMade)
+{
+    struct RowsCase
+    {
+        const char* what;
+        int width, height;
+        std::string row; // every row as stored, byte count included
+        bool refused;
+    };
+    const std::string run128 = std::string{char(0x81), 1};
+    const std::vector<RowsCase> cases = {
+        {"16000 rows of 16000 pixels with empty counts", 16000, 16000, Be16(0), true},
+        {"rows of 200 pixels from one run of 128", 200, 2, std::string{2} + run128, true},
+        {"rows of 128 pixels from one run of 128", 128, 2, std::string{2} + run128, false},
+    };
+    for (const RowsCase& c : cases) {
+        const R bounds{0, 0, c.height, c.width};
+        const std::string picture = PictV2(bounds, Indexed(0x98, c.width, bounds, kColours, bounds, bounds, Repeated(c.row, c.height)));
+        CPictureBitmap bitmap;
+        try {
+            Decode(picture, bitmap);
+            EXPECT_FALSE(c.refused) << c.what << ": decoded";
+        } catch (const CTextException& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.getText();
+            EXPECT_EQ(e.getCode(), CTextException::kCorruptData) << c.what;
+            EXPECT_NE(e.getText().find("bytes of compressed data hold at most"), std::string::npos) << c.what << ": " << e.getText();
         }
     }
 }
