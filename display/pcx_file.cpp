@@ -1,5 +1,6 @@
 #include "display/pcx_file.h"
 
+#include "display/picture.h"
 #include "foundation/file_closer.h"
 
 #include <cstdio>
@@ -14,6 +15,12 @@ constexpr std::size_t kHeaderBytes = 128;
 constexpr std::size_t kPaletteBytes = 768;
 constexpr std::uint8_t kManufacturer = 10;
 constexpr std::uint8_t kPaletteMarker = 12;
+constexpr std::uint64_t kLongestRun = 63;
+
+// The most bytes that n bytes of image data can decode to: a run gives at most 63 for its two
+// bytes. Unencoded data gives one byte per byte, but is held to the same bound, so that a file cut
+// short is still padded with zeros unless it is far too short to be a picture at all.
+std::uint64_t MostDecodedBytes(std::size_t n) { return (static_cast<std::uint64_t>(n) + 1) / 2 * kLongestRun; }
 
 // Run-length decoding into out (size bytes): output past the end is dropped, bytes never reached
 // stay zero. False when a run's value byte lies past the end of the data.
@@ -49,7 +56,7 @@ int sdm_cPcxFile::read(const char* path)
     std::free(m_path);
     m_path = strdup(path);
     // Run-length data takes at most two bytes per decoded byte: a larger file is no picture.
-    if (static_cast<std::uint64_t>(info.st_size) > 2 * static_cast<std::uint64_t>(kMaxDecodedBytes) + 1024)
+    if (static_cast<std::uint64_t>(info.st_size) > 2 * static_cast<std::uint64_t>(sdm_cPicture::kMaxBytes) + 1024)
         return kBadSize;
     std::vector<std::uint8_t> bytes;
     try {
@@ -82,8 +89,10 @@ int sdm_cPcxFile::decode(const std::uint8_t* bytes, std::size_t size)
     const std::int32_t height = getHeight();
     const std::size_t lineBytes = getScanLineBytes();
     if (height <= 0 || getWidth() <= 0 || lineBytes == 0) return kBadSize;
-    if (lineBytes > kMaxDecodedBytes / static_cast<std::size_t>(height)) return kBadSize;
+    if (sdm_cPicture::isTooLarge(getWidth(), height)) return kTooLarge;
+    if (lineBytes > static_cast<std::size_t>(sdm_cPicture::kMaxBytes) / static_cast<std::size_t>(height)) return kBadSize;
     const std::size_t total = lineBytes * static_cast<std::size_t>(height);
+    if (total > MostDecodedBytes(dataBytes)) return kBadSize;
     try {
         m_data.assign(total, 0);
     } catch (const std::bad_alloc&) {

@@ -13,11 +13,10 @@ public:
     static constexpr int kBadRunLength = -3;  // run-length data not consumed exactly
     static constexpr int kUnsupported = -4;   // version below 5 or fewer than 8 bits per plane
     static constexpr int kNoPalette = -5;     // 256-colour palette marker missing
-    static constexpr int kBadSize = -6;       // sizes that are empty or that no picture can have
-
-    // Decoded pictures larger than this are refused: no tile picture comes near it, and a lying
-    // header must not make the program reserve gigabytes.
-    static constexpr std::size_t kMaxDecodedBytes = std::size_t(256) << 20;
+    // Sizes that are empty, scan lines padded beyond any picture's bytes (sdm_cPicture::kMaxBytes),
+    // or more decoded bytes than the file's image data can hold (see decode()).
+    static constexpr int kBadSize = -6;
+    static constexpr int kTooLarge = -7;      // larger than the pictures the library loads (sdm_cPicture)
 
     sdm_cPcxFile() = default;
     ~sdm_cPcxFile();
@@ -25,7 +24,10 @@ public:
     sdm_cPcxFile& operator=(const sdm_cPcxFile&) = delete;
 
     int read(const char* path);
-    // The same as read() on bytes already in memory (the whole file).
+    // The same as read() on bytes already in memory (the whole file). Sizes are checked before
+    // anything is reserved: a run of two bytes gives at most 63 decoded bytes, so image data of n
+    // bytes can hold at most 63 * ceil(n / 2) of them, whatever the encoding; a file with less is
+    // no picture and gives kBadSize. Within that bound, data that ends early leaves zeros.
     int decode(const std::uint8_t* bytes, std::size_t size);
 
     std::size_t getFileSize() const { return m_fileSize; }

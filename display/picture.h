@@ -8,6 +8,14 @@ struct sdm_cPicture
 {
     static constexpr std::int32_t kEmptyBitsPerPixel = 0xFFFF;
 
+    // The largest picture the library loads: no side longer than kMaxSide pixels and no more than
+    // kMaxPixels pixels in all. Tile pictures are far smaller; a header claiming more must not make
+    // the program reserve gigabytes. kMaxBytes is such a picture's size at 32 bits per pixel.
+    static constexpr std::int64_t kMaxSide = 16384;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+    static constexpr std::int64_t kMaxBytes = kMaxPixels * 4;
+    static bool isTooLarge(std::int64_t width, std::int64_t height);
+
     std::int32_t width = 0;
     std::int32_t pitch = 0;
     std::int32_t height = 0;

@@ -26,6 +26,11 @@ void Renumber(sdm_cPicture& p, const std::uint8_t* map)
 }
 } // namespace
 
+const char* const sdm_cPictureLoader::kTooLargeText =
+    "Picture too large (more than 16384 pixels on a side or 268435456 pixels)";
+static_assert(sdm_cPicture::kMaxSide == 16384 && sdm_cPicture::kMaxPixels == 268435456,
+              "the text gives the limits of sdm_cPicture");
+
 sdm_cPictureLoader::sdm_cPictureLoader() : m_errorText("No error") {}
 
 bool sdm_cPictureLoader::fail(const char* text)
@@ -43,7 +48,9 @@ bool sdm_cPictureLoader::load(const char* path, bool sortPalette, bool mergePale
     if (!SplitPath(path, directory, name, extension) || extension.Find("pcx", 0, 0) < 0)
         return fail("Unknown file format");
     sdm_cPcxFile pcx;
-    if (pcx.read(path) != 0) return fail("Can't load as pcx file");
+    const int result = pcx.read(path);
+    if (result == sdm_cPcxFile::kTooLarge) return fail(kTooLargeText);
+    if (result != 0) return fail("Can't load as pcx file");
     return fromPcx(pcx, sortPalette, mergePalette, key);
 }
 
@@ -63,8 +70,7 @@ bool sdm_cPictureLoader::fromPcx(const sdm_cPcxFile& pcx, bool sortPalette, bool
     // before anything is allocated for them.
     const bool paletted = bits == 8 && pcx.getPlanes() == 1;
     if (!paletted && !(bits == 32 && pcx.getPlanes() == 1)) return fail("Pcx format not handled");
-    // A header may claim rows far wider than its scan lines; no picture that large is loaded.
-    if (rowBytes > sdm_cPcxFile::kMaxDecodedBytes / static_cast<std::size_t>(p.height)) return fail("Not enough memory");
+    // The reader refused sizes beyond the picture limits, so the rows take at most kMaxBytes.
     p.pixels = static_cast<std::uint8_t*>(std::calloc(rowBytes * static_cast<std::size_t>(p.height), 1));
     if (!p.pixels) return fail("Not enough memory");
     // Row i is the start of scan line i; a header whose lines are shorter than its width leaves

@@ -8,10 +8,14 @@ class sdm_cPcxFile;
 
 // Reads a picture file (only PCX) into a picture record and can tidy its palette. On failure
 // getErrorText() tells why: "Invalid parameter", "Can't open file", "Unknown file format",
-// "Can't load as pcx file", "Not enough memory" or "Pcx format not handled".
+// kTooLargeText for a picture beyond the library's limits (sdm_cPicture::kMaxSide, kMaxPixels),
+// "Can't load as pcx file" for every other refusal of the PCX reader, "Not enough memory" or
+// "Pcx format not handled".
 class sdm_cPictureLoader
 {
 public:
+    static const char* const kTooLargeText;
+
     sdm_cPictureLoader();
     // Frees only the error text: the record's arrays belong to whoever takes them over.
     ~sdm_cPictureLoader() = default;

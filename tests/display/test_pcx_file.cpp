@@ -55,7 +55,14 @@ TEST(PcxFile, ResultCodesFollowTheChecksInOrder)
         {"zero bytes per line", with([](PcxRecipe& s) { s.planes = 0; }), sdm_cPcxFile::kBadSize},
         {"lying size of gigabytes",
          with([](PcxRecipe& s) { s.xmin = -32768; s.xmax = 32767; s.ymin = -32768; s.ymax = 32767; s.bytesPerLine = 65535; }),
+         sdm_cPcxFile::kTooLarge},
+        {"one column past the limit", with([](PcxRecipe& s) { s.xmax = 16384; s.bytesPerLine = 16386; }), sdm_cPcxFile::kTooLarge},
+        {"one row past the limit", with([](PcxRecipe& s) { s.xmax = 0; s.ymax = 16384; s.bytesPerLine = 2; }), sdm_cPcxFile::kTooLarge},
+        {"scan lines padded past any picture",
+         with([](PcxRecipe& s) { s.xmax = 0; s.ymax = 16383; s.bytesPerLine = 65535; s.planes = 255; s.paletteBlock = false; }),
          sdm_cPcxFile::kBadSize},
+        {"16384 x 16384 in 899 bytes",
+         with([](PcxRecipe& s) { s.xmax = 16383; s.ymax = 16383; s.rawData = {0xFF, 0}; }), sdm_cPcxFile::kBadSize},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.file), c.expected) << c.what;
 }
@@ -96,6 +103,63 @@ TEST(PcxFile, RunLengthDecodingRules)
         sdm_cPcxFile pcx;
         ASSERT_EQ(Decode(BuildPcx(s), &pcx), 0) << c.what;
         EXPECT_EQ(std::vector<std::uint8_t>(pcx.getData(), pcx.getData() + pcx.getDataSize()), c.expected) << c.what;
+    }
+}
+
+// A run of two bytes gives at most 63 bytes, so n bytes of image data decode to at most
+// 63 * ceil(n / 2) bytes, whatever the encoding: data that cannot hold the declared scan lines is
+// no picture and nothing is reserved for it. Within that bound, data that ends early still leaves
+// zeros, as truncated files always did.
+TEST(PcxFile, ImageDataMustBeAbleToHoldTheDeclaredLines)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t encoding;
+        int width, height;
+        std::vector<std::uint8_t> data;
+        int expected;
+        std::vector<std::uint8_t> decodedStart; // what the data gives before the zeros, when decoded
+    };
+    auto sevens = [](std::size_t n, std::vector<std::uint8_t> then = {}) {
+        std::vector<std::uint8_t> v(n, 7);
+        v.insert(v.end(), then.begin(), then.end());
+        return v;
+    };
+    const Case cases[] = {
+        {"one run fills 63 bytes", 1, 63, 1, {0xFF, 7}, 0, sevens(63)},
+        {"one run cannot fill 64 bytes", 1, 64, 1, {0xFF, 7}, sdm_cPcxFile::kBadSize, {}},
+        {"three bytes may hold 126 bytes: the rest is zeros", 1, 126, 1, {0xFF, 7, 5}, 0, sevens(63, {5})},
+        {"three bytes cannot hold 127 bytes", 1, 127, 1, {0xFF, 7, 5}, sdm_cPcxFile::kBadSize, {}},
+        {"16384 x 16384 from two bytes", 1, 16384, 16384, {0xFF, 7}, sdm_cPcxFile::kBadSize, {}},
+        {"unencoded: two bytes padded to 63", 0, 63, 1, {7, 7}, 0, sevens(2)},
+        {"unencoded: two bytes cannot stand for 64", 0, 64, 1, {7, 7}, sdm_cPcxFile::kBadSize, {}},
+    };
+    for (const Case& c : cases) {
+        PcxRecipe s = Small(c.width, c.height, {});
+        s.encoding = c.encoding;
+        s.rawData = c.data;
+        sdm_cPcxFile pcx;
+        ASSERT_EQ(Decode(BuildPcx(s), &pcx), c.expected) << c.what;
+        if (c.expected != 0) {
+            EXPECT_EQ(pcx.getDataSize(), 0u) << c.what;
+            continue;
+        }
+        std::vector<std::uint8_t> expected = c.decodedStart;
+        expected.resize(std::size_t(c.width) * c.height, 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(pcx.getData(), pcx.getData() + pcx.getDataSize()), expected) << c.what;
+    }
+}
+
+TEST(PcxFile, PicturesAtTheSizeLimitDecode)
+{
+    for (auto [width, height] : {std::pair{16384, 1}, std::pair{1, 16384}}) {
+        PcxRecipe s = Small(width, height, std::vector<std::uint8_t>(std::size_t(width) * height, 9));
+        s.bytesPerLine = static_cast<std::uint16_t>(width + width % 2);
+        if (width % 2) s.lines = std::vector<std::uint8_t>(std::size_t(width + 1) * height, 9);
+        sdm_cPcxFile pcx;
+        ASSERT_EQ(Decode(BuildPcx(s), &pcx), 0) << width << "x" << height;
+        EXPECT_EQ(pcx.getDataSize(), s.lines.size());
     }
 }
 

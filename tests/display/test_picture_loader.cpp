@@ -201,21 +201,41 @@ TEST(PictureLoader, ScanLinesShorterThanTheWidthLeaveTheRestBlack)
     EXPECT_EQ(l.pixels(), (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 0, 3, 4, 0, 0, 0, 0}));
 }
 
-TEST(PictureLoader, RowsClaimedFarWiderThanTheScanLinesAreRefused)
+// Beyond 16384 pixels on a side the loader refuses a picture with a text that gives the limits;
+// a header claiming more than its data can hold is no PCX picture. Nothing is left allocated.
+TEST(PictureLoader, PicturesTooLargeOrTooLargeForTheirDataAreRefused)
 {
-    // 65536 x 65536 pixels claimed over scan lines of one byte: 64 KiB of data, 4 GiB of rows.
-    PcxRecipe s;
-    s.xmin = -32768;
-    s.xmax = 32767;
-    s.ymin = -32768;
-    s.ymax = 32767;
-    s.bytesPerLine = 1;
-    s.rawData = {0xFF, 1};
-    Loaded l;
-    LoadBytes(l, BuildPcx(s));
-    EXPECT_FALSE(l.ok);
-    EXPECT_STREQ(l.loader.getErrorText(), "Not enough memory");
-    EXPECT_EQ(l.picture().pixels, nullptr);
+    struct Case
+    {
+        const char* what;
+        std::int16_t min, xmax, ymax; // min: both xmin and ymin
+        std::uint16_t bytesPerLine;
+        std::vector<std::uint8_t> data;
+        const char* expected; // null: loads
+    };
+    const Case cases[] = {
+        {"65536 x 65536 over scan lines of one byte", -32768, 32767, 32767, 1, {0xFF, 1}, sdm_cPictureLoader::kTooLargeText},
+        {"one column past the limit", 0, 16384, 0, 16386, {0xFF, 1}, sdm_cPictureLoader::kTooLargeText},
+        {"16384 x 16384 from two bytes of data", 0, 16383, 16383, 16384, {0xFF, 1}, "Can't load as pcx file"},
+        {"16384 x 1 within its data", 0, 16383, 0, 16384, std::vector<std::uint8_t>(16384 / 63 * 2 + 2, 0xFF), nullptr},
+    };
+    EXPECT_NE(std::string(sdm_cPictureLoader::kTooLargeText).find("16384 pixels on a side or 268435456 pixels"), std::string::npos);
+    CTestTempDir dir;
+    for (const Case& c : cases) {
+        PcxRecipe s;
+        s.xmin = c.min;
+        s.xmax = c.xmax;
+        s.ymin = c.min;
+        s.ymax = c.ymax;
+        s.bytesPerLine = c.bytesPerLine;
+        s.rawData = c.data;
+        Loaded l;
+        LoadFile(l, dir.WriteFile("tiles.pcx", BuildPcx(s)));
+        EXPECT_EQ(l.ok, c.expected == nullptr) << c.what;
+        EXPECT_STREQ(l.loader.getErrorText(), c.expected ? c.expected : "No error") << c.what;
+        if (c.expected) EXPECT_EQ(l.picture().pixels, nullptr) << c.what;
+        else EXPECT_EQ(l.picture().width, c.xmax - c.min + 1) << c.what;
+    }
 }
 
 TEST(PictureLoader, KeyColourReplacesEntryZero)
