@@ -24,10 +24,13 @@ CFileWatchList& DefaultList()
     return *list;
 }
 
-// Opens path for reading; -1 when it cannot be opened.
+// Opens path for reading when it is a regular file; -1 otherwise. Opening a FIFO or a device that a
+// picture's name happens to lead to could wait for ever (or do worse), so they are never opened.
 int OpenForReading(const char* path)
 {
-    return ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 } // namespace

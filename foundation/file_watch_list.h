@@ -55,7 +55,8 @@ public:
 
     // The normal form of a directory (see above); false when memory runs out.
     static bool NormalizeDirectory(const char* directory, CStringBuf& normal);
-    // Last-write time of the file at path in nanoseconds; false when it cannot be opened or read.
+    // Last-write time of the regular file at path in nanoseconds; false when it is not one or cannot
+    // be opened or read.
     static bool ReadLastWriteTime(const char* path, int64_t& nanoseconds);
 
 private:

@@ -2,8 +2,21 @@
 
 int32_t CWorkspaceHistory::Do(CEditCommand* command, int32_t record)
 {
-    if (m_modified) *m_modified = true;
+    MarkModified();
     return CEditHistory::Do(command, record);
+}
+
+// A command that fails part way may already have changed the models, so an attempt counts too.
+int32_t CWorkspaceHistory::Undo()
+{
+    if (CanUndo()) MarkModified();
+    return CEditHistory::Undo();
+}
+
+int32_t CWorkspaceHistory::Redo()
+{
+    if (CanRedo()) MarkModified();
+    return CEditHistory::Redo();
 }
 
 CWorkspaceHistory& GetWorkspaceHistory()

@@ -2,7 +2,8 @@
 #include "history/edit_history.h"
 
 // The application's edit history: every Do marks the workspace document modified first (even when
-// the command then fails). Undo and Redo leave the flag alone.
+// the command then fails), and so does every Undo and Redo there is something for: the workspace
+// is no longer what was saved.
 class CWorkspaceHistory : public CEditHistory
 {
 public:
@@ -15,8 +16,15 @@ public:
     bool* GetModifiedFlag() const { return m_modified; }
 
     int32_t Do(CEditCommand* command, int32_t record) override;
+    int32_t Undo() override;
+    int32_t Redo() override;
 
 private:
+    void MarkModified() const
+    {
+        if (m_modified) *m_modified = true;
+    }
+
     bool* m_modified = nullptr;
 };
 

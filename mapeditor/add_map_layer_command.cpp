@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
+#include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page.h"
 
@@ -37,6 +38,9 @@ int32_t CAddMapLayerCommand::Execute()
         return 0;
     }
     layer.release();
+    // Snapshots left under this name (the layer of a redone add, or one long gone) may still be
+    // redone, but undoing this layer's first stroke must give back what it starts with: nothing.
+    if (CLayerSnapshotHistory* snapshots = FindLayerSnapshotHistory(m_layerName)) snapshots->StartEmpty();
     if (Page()) {
         Page()->AddLayerItem(m_layerName.c_str());
         Page()->SelectLayer(GetMapLayerCount() - 1);

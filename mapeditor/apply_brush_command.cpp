@@ -62,13 +62,9 @@ int32_t CApplyBrushCommand::RestoreSnapshot(CLayerSnapshotHistory& history, int3
 {
     CMapLayer* layer = FindLayer(m_layerName);
     if (!layer) return 0;
-    if (index == -1) {
-        for (int32_t line = 0; line < layer->GetHeight(); ++line) {
-            std::fill_n(layer->GetLine(line), layer->GetWidth(), CMapCell::Empty());
-        }
-    } else {
-        const CLayerSnapshot* snapshot = history.GetSnapshot(index);
-        if (!snapshot || !layer->Resize(snapshot->GetWidth(), snapshot->GetHeight(), 0)) return 0;
+    const CLayerSnapshot* snapshot = index == -1 ? history.GetStartingPoint() : history.GetSnapshot(index);
+    if (snapshot) {
+        if (!layer->Resize(snapshot->GetWidth(), snapshot->GetHeight(), 0)) return 0;
         NotifySizeChange(m_layerName);
         RestoreSelection();
         const size_t lineBytes = size_t(snapshot->GetWidth()) * sizeof(CMapCell);
@@ -80,6 +76,14 @@ int32_t CApplyBrushCommand::RestoreSnapshot(CLayerSnapshotHistory& history, int3
                 GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
             }
         }
+    } else if (index == -1) {
+        // The layer started empty; it keeps its size.
+        for (int32_t line = 0; line < layer->GetHeight(); ++line) {
+            std::fill_n(layer->GetLine(line), layer->GetWidth(), CMapCell::Empty());
+        }
+        NotifySizeChange(m_layerName);
+    } else {
+        return 0;
     }
     history.SetIndex(index);
     layer->MarkAllDirty();

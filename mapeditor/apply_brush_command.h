@@ -3,9 +3,11 @@
 
 class CLayerSnapshotHistory;
 
-// One brush stroke on a layer, recorded after the layer was painted. The constructor snapshots the
-// painted layer into the layer's snapshot history; undo and redo restore the neighbouring whole
-// snapshot (size included), and undoing the first stroke of a layer empties all its cells.
+// One brush stroke on a layer, recorded after the layer was painted. The painter calls
+// BeginLayerStroke before the stroke changes the first cell; the constructor snapshots the painted
+// layer into the layer's snapshot history; undo and redo restore the neighbouring whole snapshot
+// (size included). Undoing the first stroke brings back the layer's starting point: its cells from
+// before that stroke (a loaded layer's cells), or empty cells for a layer that started empty.
 class CApplyBrushCommand : public CMapEditCommand
 {
 public:
@@ -18,7 +20,7 @@ public:
     void ReleaseUndoData() override;
 
 private:
-    // Makes the layer show snapshot index of its history (-1: every cell empty).
+    // Makes the layer show snapshot index of its history (-1: its starting point).
     int32_t RestoreSnapshot(CLayerSnapshotHistory& history, int32_t index);
 
     std::string m_layerName;

@@ -1,6 +1,7 @@
 #include "mapeditor/change_element_name_command.h"
 
 #include "foundation/string_buf.h"
+#include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page.h"
 #include "mapeditor/tile_map_registry.h"
@@ -38,6 +39,8 @@ int32_t CChangeElementNameCommand::RenameLayer(const std::string& from, const st
 {
     CMapLayer* layer = FindMapLayer(from.c_str());
     if (!layer || FindMapLayerIndex(to.c_str()) != -1 || !layer->SetName(to.c_str())) return 0;
+    // The layer's undo snapshots are found by its name: they follow it.
+    RenameLayerSnapshotHistory(from, to);
     if (CMapPage* page = Page()) {
         page->RenameLayerItem(from.c_str(), to.c_str());
         page->Invalidate(true);

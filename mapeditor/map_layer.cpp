@@ -340,7 +340,7 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
             // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
             // rendering would pick.
             tile.copy(tileSet, float(c * side - originX), float(l * side - originY), float(side), float(side),
-                      float(cell.SourceX()), float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
+                      tileSet->BlockX(cell), tileSet->BlockY(cell), 8, 8, cell.MirrorX(), cell.MirrorY());
         }
     }
 }
@@ -375,7 +375,7 @@ void CMapLayer::DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_
             const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
             if (!tileSet) continue;
             target->copy(tileSet, float(x) + float(c - firstColumn) * step, float(y) + float(l - firstLine) * step, step,
-                         step, float(cell.SourceX()), float(cell.SourceY()), 8, 8, cell.MirrorX(), cell.MirrorY());
+                         step, tileSet->BlockX(cell), tileSet->BlockY(cell), 8, 8, cell.MirrorX(), cell.MirrorY());
         }
     }
 }

@@ -48,6 +48,9 @@ public:
     virtual CTileMap* CreateNewMap(std::optional<std::string> name) = 0;
     // Imports a tile picture from path, or asks for pictures with the file dialog when path is null.
     virtual bool ImportTiles(const char* path) = 0;
+    // Appends a tile set for a picture that cannot be found (see CTileSet::MakeMissing) and lists it
+    // with the available tiles. False (with a message) when it cannot be made.
+    virtual bool KeepMissingTiles(const char* fileName) = 0;
 
     // Selection setters: they update the selection globals and post the matching notice.
     virtual void SelectTileSet(int index) = 0;

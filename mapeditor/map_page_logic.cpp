@@ -165,6 +165,17 @@ bool CMapPageLogic::ImportTiles(const char* path)
     return result;
 }
 
+bool CMapPageLogic::KeepMissingTiles(const char* fileName)
+{
+    std::unique_ptr<CTileSet> tileSet(new (std::nothrow) CTileSet());
+    if (!tileSet || !tileSet->MakeMissing(fileName) || !AddTileSet(tileSet.get(), true)) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    const CStringBuf name = tileSet.release()->GetName();
+    return AddTreeItem(MapTree::AvailableTiles, name.TextOrEmpty());
+}
+
 void CMapPageLogic::SelectTileSetByName(const char* name)
 {
     const int32_t index = FindTileSetIndex(name);

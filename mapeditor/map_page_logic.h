@@ -75,6 +75,7 @@ public:
     CMapLayer* CreateNewLayer(std::optional<std::string> name, std::optional<LayerSize> size) override;
     CTileMap* CreateNewMap(std::optional<std::string> name) override;
     bool ImportTiles(const char* path) override;
+    bool KeepMissingTiles(const char* fileName) override;
     void SelectTileSet(int index) override;
     void SelectLayer(int index) override;
     void SelectMap(int index) override;

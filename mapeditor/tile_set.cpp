@@ -1,13 +1,31 @@
 #include "mapeditor/tile_set.h"
 
+#include "display/display.h"
 #include "foundation/file_watch_list.h"
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
 #include "foundation/wait_cursor.h"
 #include "mapeditor/map_brush.h"
+#include "mapeditor/map_cell.h"
 #include "mapeditor/map_layer_registry.h"
 
 #include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// The missing-tile pattern: 8x8 pixels of magenta and dark purple quarters, which no tile picture
+// of a game is likely to show, so that the cells of a missing picture stand out wherever they are.
+// (Not black: black is see-through where layers are stacked.)
+constexpr unsigned kPatternSide = 8;
+
+bool IsRegularFile(const char* path)
+{
+    struct stat info;
+    return path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
 
 CTileSet::CTileSet() : sdm_cWin32Pixels(false, nullptr, true) {}
 
@@ -32,13 +50,18 @@ bool CTileSet::Load(const char* path)
 {
     // The picture is checked in a scratch buffer first, so that a picture of the wrong depth never
     // replaces the one this tile set shows.
-    bool ok = false;
-    {
+    // Only regular files count: opening a FIFO or a device named like a picture would wait for
+    // ever or read without end.
+    bool ok = IsRegularFile(path);
+    if (ok) {
         sdm_cWin32Pixels probe(false, nullptr, false);
         ok = probe.loadPicture(path, true, false, false, nullptr) && probe.getPicture().bitsPerPixel == 8;
     }
     ok = ok && loadPicture(path, true, false, false, nullptr);
     if (ok) {
+        m_path = path;
+        m_missing = false;
+        m_missingFileName.clear();
         RemoveWatch();
         m_watchList = &GetFileWatchList();
         m_watchId = m_watchList->AddWatch(path, kWatchTag, this);
@@ -48,8 +71,38 @@ bool CTileSet::Load(const char* path)
     return ok;
 }
 
+bool CTileSet::MakeMissing(const char* fileName)
+{
+    if (!fileName) return false;
+    // In the display's format, as loaded pictures are (16 bits without a display).
+    const sdm_cDisplay* display = sdm_cDisplay::getCurrent();
+    const unsigned depth = display ? display->getBitsPerPixel() : 16;
+    if ((depth != 16 && depth != 32) || !setGeometry(kPatternSide, kPatternSide, depth)) return false;
+    const float half = float(kPatternSide) / 2;
+    bool ok = clear(1.0f, 0.0f, 1.0f);
+    ok = clear(half, 0, half, half, 0.25f, 0.0f, 0.25f) && ok;
+    ok = clear(0, half, half, half, 0.25f, 0.0f, 0.25f) && ok;
+    if (!ok) return false;
+    RemoveWatch();
+    m_path.clear();
+    m_missing = true;
+    m_missingFileName = fileName;
+    return true;
+}
+
+float CTileSet::BlockX(const CMapCell& cell) const
+{
+    return IsMissing() ? 0.0f : float(cell.SourceX());
+}
+
+float CTileSet::BlockY(const CMapCell& cell) const
+{
+    return IsMissing() ? 0.0f : float(cell.SourceY());
+}
+
 CStringBuf CTileSet::GetFileName() const
 {
+    if (IsMissing()) return CStringBuf(m_missingFileName.c_str());
     CStringBuf fileName;
     if (m_watchId == -1 || !m_watchList || !m_watchList->GetWatchedFileName(m_watchId, fileName)) return CStringBuf("");
     return fileName;

@@ -4,8 +4,10 @@
 #include "foundation/string_buf.h"
 
 #include <cstdint>
+#include <string>
 
 class CFileWatchList;
+struct CMapCell;
 
 // A tile picture: a whole 8-bit paletted picture imported from a file, whose 8x8-pixel blocks the
 // map cells show. Its pixels are kept in the display's format for drawing and its 8-bit picture
@@ -22,13 +24,26 @@ public:
     CTileSet(const CTileSet&) = delete;
     CTileSet& operator=(const CTileSet&) = delete;
 
-    // Loads the picture at path, which must decode to 8 bits per pixel, and (re)registers the watch
-    // of the file. On failure shows the load message and returns false.
+    // Loads the picture at path, which must be a regular file decoding to 8 bits per pixel, and
+    // (re)registers the watch of the file. On failure shows the load message and returns false.
     bool Load(const char* path);
+    // Makes this the tile set of a picture that cannot be found: it keeps the picture's file name
+    // (name and extension) and its place among the tile sets, so that the cells showing it keep
+    // pointing at it and a save writes the name back. Every cell of it draws the missing-tile
+    // pattern. False when the pattern cannot be made (no display, or memory ran out).
+    bool MakeMissing(const char* fileName);
+    bool IsMissing() const { return m_missing; }
+    // The path the picture was last loaded from; empty for a missing picture or before a load.
+    const std::string& GetPath() const { return m_path; }
+    // Where the block a cell of this tile set shows lies in its pixels: the cell's source position,
+    // or the pattern's for a missing picture.
+    float BlockX(const CMapCell& cell) const;
+    float BlockY(const CMapCell& cell) const;
 
     // The recorded file name cut at its last "." (grass.pcx gives grass); empty without a watch.
     CStringBuf GetName() const;
-    // The recorded file name with its extension, no directory; empty without a watch.
+    // The recorded file name with its extension, no directory (a missing picture's name); empty
+    // without a watch.
     CStringBuf GetFileName() const;
     int32_t GetWatchId() const { return m_watchId; }
 
@@ -48,4 +63,8 @@ private:
     int32_t m_watchId = -1;
     // The list that gave m_watchId; it outlives the watch.
     CFileWatchList* m_watchList = nullptr;
+    std::string m_path;
+    // A picture that cannot be found, and its file name.
+    bool m_missing = false;
+    std::string m_missingFileName;
 };

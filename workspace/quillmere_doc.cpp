@@ -83,6 +83,10 @@ bool CQuillmereDoc::OnNewDocument()
 void CQuillmereDoc::DeleteContents()
 {
     if (m_mapPage) m_mapPage->ResetMapEditor();
+    // Nothing of the workspace that goes may be undone or redone into the next one. The models are
+    // gone first, so that no command releases its undo data into them.
+    GetWorkspaceHistory().Reset();
+    m_keptChunks.clear();
     Notify(Change::Contents);
 }
 
@@ -107,14 +111,19 @@ bool CQuillmereDoc::OnOpenDocument(const char* path)
     }
 
     if (!OnNewDocument()) return false;
+    // The search directories last for the whole run: opening the same workspace again must not add
+    // its directory once more (a save would store every copy).
     CStringBuf directory, name, extension;
-    if (SplitPath(full.c_str(), directory, name, extension)) GetFileWatchList().AddSearchDirectory(directory);
+    CFileWatchList& watchList = GetFileWatchList();
+    if (SplitPath(full.c_str(), directory, name, extension) && watchList.FindSearchDirectory(directory) == -1)
+        watchList.AddSearchDirectory(directory);
 
     bool loaded;
     {
         CWaitCursor wait;
         CWorkspaceFile file(m_mapPage);
         loaded = file.Load(full.c_str());
+        m_keptChunks = file.KeptChunks();
     }
     // A section that failed has said so; what it built stays, untitled, so that saving it can
     // never overwrite the file it came from.
@@ -138,6 +147,7 @@ CQuillmereDoc::SaveResult CQuillmereDoc::Save(const char* path)
 
     CWaitCursor wait;
     CWorkspaceFile file(m_mapPage);
+    file.SetKeptChunks(m_keptChunks);
     if (!file.Save(full.c_str())) {
         GetMessageService().ShowText(
             ("ERROR : Can't save the workspace " + full + " : " + file.GetErrorText()).c_str());

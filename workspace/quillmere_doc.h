@@ -1,8 +1,10 @@
 #pragma once
 #include "foundation/string_buf.h"
+#include "workspace/kept_chunk.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CMapPage;
 
@@ -38,7 +40,8 @@ public:
 
     // Empties the workspace, clears the modified flag; title "Untitled", no path.
     bool OnNewDocument();
-    // Resets the Maps page (tiles, layers, maps, brushes, selections) when there is one.
+    // Resets the Maps page (tiles, layers, maps, brushes, selections) when there is one, empties the
+    // edit history and forgets the kept chunks.
     void DeleteContents();
     // Opens path. A file that cannot be read or is not a workspace is reported (path and reason) and
     // gives false with the current workspace untouched. Otherwise the workspace is replaced by the
@@ -79,6 +82,9 @@ public:
     // The file name without directory and extension, or "Untitled".
     const std::string& GetTitle() const { return m_title; }
 
+    // The chunks of the opened file that this version does not read; every save writes them back.
+    const std::vector<CKeptChunk>& KeptChunks() const { return m_keptChunks; }
+
     void SetChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
     // Without a prompt, the question is answered Cancel: nothing is ever lost unasked.
     void SetSaveChangesPrompt(SaveChangesPrompt prompt) { m_prompt = std::move(prompt); }
@@ -97,4 +103,5 @@ private:
     bool m_modified = false;
     ChangeListener m_listener;
     SaveChangesPrompt m_prompt;
+    std::vector<CKeptChunk> m_keptChunks;
 };

@@ -5,7 +5,6 @@
 #include "foundation/string_buf.h"
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
-#include "mapeditor/apply_brush_command.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
@@ -16,6 +15,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -100,6 +100,7 @@ bool CWorkspaceFile::Save(const char* path)
     built = BuildTileSets() && built;
     built = BuildLayers() && built;
     built = BuildMaps() && built;
+    built = BuildKeptChunks() && built;
     if (!built) {
         SetErrorText(std::strerror(ENOMEM));
         return false;
@@ -176,6 +177,17 @@ bool CWorkspaceFile::BuildMap(CTileMap* map)
     return ok;
 }
 
+bool CWorkspaceFile::BuildKeptChunks()
+{
+    bool ok = true;
+    for (const CKeptChunk& chunk : m_keptChunks) {
+        ok = AddChunk(chunk.id) && ok;
+        // An empty chunk has nothing to append (and appending nothing is refused).
+        if (!chunk.bytes.empty()) ok = WriteBytes(chunk.bytes.data(), uint32_t(chunk.bytes.size())) && ok;
+    }
+    return ok;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
@@ -239,19 +251,53 @@ CWorkspaceFile::Reader CWorkspaceFile::FindReader(uint32_t id)
 bool CWorkspaceFile::Load(const char* path)
 {
     m_path = path ? path : "";
+    m_keptChunks.clear();
     GetWorkspaceHistory().Reset();
-    bool ok = m_mapPage != nullptr && Read(path);
+    const bool read = m_mapPage != nullptr && Read(path);
     if (!m_mapPage) SetErrorText("the Maps page is missing");
     // Sections apply in file order, whatever that order is; the first that fails ends the load.
-    for (uint32_t i = 0; ok && i < ChunkCount(); ++i) {
+    // Chunks this version does not read are kept whatever happens, so nothing of them is lost.
+    bool applying = read; // no section has failed
+    m_complete = read;
+    for (uint32_t i = 0; read && i < ChunkCount(); ++i) {
         Reader reader = FindReader(ChunkId(i));
-        if (!reader) continue;
+        if (!reader) {
+            KeepChunk(i);
+            continue;
+        }
+        if (!applying) continue;
         BeginReading(i);
-        ok = (this->*reader)();
+        applying = (this->*reader)();
+        // Bytes after the last item are items the counts do not tell of: what was read stays, but
+        // the file is not what it claims to be.
+        if (applying && ReadRemaining() != 0) m_complete = Damaged();
     }
     m_readCursor = m_readEnd = nullptr;
-    RecordLoadedLayers();
-    return ok;
+    ReportKeptChunks();
+    // Creating the layers went through the history; none of a load is an edit to undo.
+    GetWorkspaceHistory().Reset();
+    return applying && m_complete;
+}
+
+void CWorkspaceFile::KeepChunk(uint32_t index)
+{
+    const uint8_t* data = ChunkData(index);
+    m_keptChunks.push_back(CKeptChunk{ChunkId(index), std::vector<uint8_t>(data, data + ChunkSize(index))});
+}
+
+void CWorkspaceFile::ReportKeptChunks() const
+{
+    if (m_keptChunks.empty()) return;
+    std::string ids;
+    for (const CKeptChunk& chunk : m_keptChunks) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%s0x%08X", ids.empty() ? "" : ", ", chunk.id);
+        ids += id;
+    }
+    GetMessageService().ShowText(("WARNING : The workspace " + m_path +
+                                  " holds sections that this version of Quillmere does not read (" + ids +
+                                  "). They are kept and written back unchanged when the workspace is saved.")
+                                     .c_str());
 }
 
 bool CWorkspaceFile::ReadDirectories()
@@ -283,18 +329,26 @@ bool CWorkspaceFile::ReadTileSets()
         if (!ReadString(&fileName)) return Damaged();
         CStringBuf fullPath;
         if (!GetFileWatchList().FindFile(fileName.c_str(), fullPath)) {
-            if (!ReportMissingPicture(fileName.c_str())) return false;
+            if (!ReplaceMissingPicture(fileName, nullptr)) return false;
         } else if (!m_mapPage->ImportTiles(fullPath.Text())) {
-            if (!ReportMissingPicture(fullPath.Text())) return false;
+            if (!ReplaceMissingPicture(fileName, fullPath.Text())) return false;
         }
     }
     return true;
 }
 
-bool CWorkspaceFile::ReportMissingPicture(const char* pathOrName)
+bool CWorkspaceFile::ReplaceMissingPicture(const std::string& fileName, const char* path)
 {
-    GetMessageService().ShowFormatted(IDS_FILE_MISSING, pathOrName);
-    return m_mapPage->ImportTiles(nullptr);
+    GetMessageService().ShowFormatted(IDS_FILE_MISSING, path ? path : fileName.c_str());
+    if (m_mapPage->ImportTiles(nullptr)) return true;
+    // The picture keeps its place among the tile sets: the cells of every layer name tile sets by
+    // their place, and the rest of the workspace must load and save as it was.
+    if (!m_mapPage->KeepMissingTiles(fileName.c_str())) return false;
+    GetMessageService().ShowText(("WARNING : The tile picture " + fileName +
+                                  " is missing. The cells that show it are kept, drawn with a missing-tile "
+                                  "pattern, and the workspace still names it when it is saved.")
+                                     .c_str());
+    return true;
 }
 
 bool CWorkspaceFile::ReadLayers()
@@ -314,6 +368,17 @@ bool CWorkspaceFile::ReadLayer()
     // The cells must be in the section before a layer of that size is made.
     if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) * kCellBytes > ReadRemaining())
         return Damaged();
+    if (width > CMapLayer::kMaxSide || height > CMapLayer::kMaxSide) {
+        // Too large to edit here; the layers after it still load.
+        const std::string subject = name + " (" + std::to_string(width) + " x " + std::to_string(height) +
+                                    " blocks; at most " + std::to_string(CMapLayer::kMaxSide) + " x " +
+                                    std::to_string(CMapLayer::kMaxSide) + ")";
+        GetMessageService().ShowText(
+            FormatSubjectMessage(kLayerTooLargeText, subject.c_str(), SubjectLayout::Inline).c_str());
+        m_readCursor += size_t(width) * size_t(height) * kCellBytes;
+        m_complete = false;
+        return true;
+    }
     CMapLayer* layer = m_mapPage->CreateNewLayer(name, LayerSize{width, height});
     if (!layer) {
         GetMessageService().ShowFormatted(IDS_CANT_CREATE_LAYER, name.c_str());
@@ -378,20 +443,4 @@ bool CWorkspaceFile::ReadField(CMapField* field)
         if (field->AddEntry(visible != 0, x, y, layerName.c_str(), -1) == -1) return false;
     }
     return true;
-}
-
-void CWorkspaceFile::RecordLoadedLayers()
-{
-    CWorkspaceHistory& history = GetWorkspaceHistory();
-    history.Reset();
-    if (!m_mapPage) return;
-    // One stroke per layer, so that every loaded layer starts with an undo snapshot of its cells.
-    for (int32_t i = 0; i < GetMapLayerCount(); ++i) {
-        auto command = new (std::nothrow) CApplyBrushCommand(m_mapPage, GetMapLayer(i)->GetName(), 1);
-        if (!command) {
-            GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-            continue;
-        }
-        if (!history.Do(command, 1)) delete command;
-    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "workspace/chunk_file.h"
+#include "workspace/kept_chunk.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CMapPage;
 class CMapLayer;
@@ -17,9 +19,10 @@ class CMapField;
 // NUL; cells = 8 bytes per CMapCell, its two words as the cell holds them.
 //
 // Saving walks the map editor's registries; loading rebuilds the content through the Maps page's own
-// creation operations, so that trees and views follow, then records one "Apply brush" command per
-// layer so that every loaded layer starts with an undo snapshot. A file object serves one Save or
-// one Load.
+// creation operations, so that trees and views follow. Nothing of a load can be undone: the edit
+// history is empty afterwards, and a loaded layer's cells are where undoing its first stroke leads
+// back to. Chunks of ids this version does not read are kept (KeptChunks) for the document to write
+// back on the next save. A file object serves one Save or one Load.
 class CWorkspaceFile : public CChunkFile
 {
 public:
@@ -36,21 +39,27 @@ public:
     // "ERROR : The workspace file is damaged" : <path> (<section>), shown when a section's data
     // ends early or its counts and sizes do not fit the section.
     static constexpr const char* kDamagedText = "ERROR : The workspace file is damaged";
+    // "ERROR : The layer is too large" : <name> (<width> x <height> blocks; at most 8192 x 8192).
+    static constexpr const char* kLayerTooLargeText = "ERROR : The layer is too large";
 
     // mapPage receives the loaded content (not owned; may be null, and then Save and Load fail).
     explicit CWorkspaceFile(CMapPage* mapPage);
     ~CWorkspaceFile() override;
 
-    // Builds the four sections and writes them to path through a temporary file beside it, which
-    // replaces path only when everything was written. False when a section cannot be built (the
-    // file is then untouched) or the write failed; GetErrorText() says why.
+    // Builds the four sections, then the kept chunks after them, and writes them to path through a
+    // temporary file beside it, which replaces path only when everything was written. False when a
+    // section cannot be built (the file is then untouched) or the write failed; GetErrorText() says why.
     bool Save(const char* path);
-    // Reads path and applies its sections in file order; chunks of other ids are skipped and the
-    // first section that fails stops the load. Whatever happened, the edit history is then reset
-    // and one brush command per layer is recorded. True when the file was read and every section
-    // applied. A file that cannot be read shows nothing (GetErrorText() says why); a section that
-    // fails shows its own message.
+    // Reads path and applies its sections in file order; chunks of other ids are kept, and said once
+    // to be there. A section that fails stops the load; one with bytes left after its last item is
+    // reported as damaged, and the load goes on. Whatever happened, the edit history is then reset.
+    // True when the file was read and every section applied completely. A file that cannot be read
+    // shows nothing (GetErrorText() says why); a section that fails shows its own message.
     bool Load(const char* path);
+
+    // The chunks Load did not read, in file order; Save writes these after its sections.
+    const std::vector<CKeptChunk>& KeptChunks() const { return m_keptChunks; }
+    void SetKeptChunks(std::vector<CKeptChunk> chunks) { m_keptChunks = std::move(chunks); }
 
     // Appends to the current chunk; false on failure.
     bool WriteInt(int32_t value);
@@ -81,22 +90,31 @@ private:
     bool ReadDirectories();
     bool ReadTileSets();
     bool ReadLayers();
+    // False when the section cannot go on. A layer too large to edit is skipped, with a message.
     bool ReadLayer();
     bool ReadMaps();
     bool ReadMap();
     bool ReadField(CMapField* field);
-    // The picture named fileName could not be found or imported: says so, then lets the user pick
-    // replacements. False when the user gives none.
-    bool ReportMissingPicture(const char* pathOrName);
+    // The picture named fileName could not be found (path null) or imported from path: says so, then
+    // lets the user pick replacements. When the user gives none, a missing tile set keeps the
+    // picture's place and name, so that the cells showing it stay as they are. False only when not
+    // even that could be made.
+    bool ReplaceMissingPicture(const std::string& fileName, const char* path);
+    bool BuildKeptChunks();
+    void KeepChunk(uint32_t index);
+    // Says once which kept chunks the file holds.
+    void ReportKeptChunks() const;
     // Reads a count that claims at least minBytes per item; false when the section cannot hold it.
     bool ReadCount(int32_t* count, uint32_t minBytes);
     // Shows the damaged-section message for the section being read; false.
     bool Damaged();
-    void RecordLoadedLayers();
 
     CMapPage* m_mapPage;
     const uint8_t* m_readCursor = nullptr;
     const uint8_t* m_readEnd = nullptr;
     std::string m_path;        // the file being loaded, for messages
     const char* m_section = ""; // the section being read, for messages
+    std::vector<CKeptChunk> m_keptChunks;
+    // False once something of the file was skipped or found damaged, though the load went on.
+    bool m_complete = true;
 };

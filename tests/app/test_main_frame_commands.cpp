@@ -180,8 +180,8 @@ TEST_F(FrameCommandTest, SavedWorkspaceReopensAsItWas)
     EXPECT_EQ(GetTileMapCount(), 1);
     EXPECT_EQ(doc.GetTitle(), "level1");
     EXPECT_FALSE(doc.IsModified());
-    // Every loaded layer starts with one undo snapshot.
-    EXPECT_EQ(GetWorkspaceHistory().Count(), 2);
+    // Nothing of the load can be undone.
+    EXPECT_EQ(GetWorkspaceHistory().Count(), 0);
     EXPECT_EQ(ReadWholeFile(path), saved); // opening writes nothing
 }
 

@@ -1,12 +1,17 @@
 #include "workspace/quillmere_doc.h"
 
+#include "display/display_dx.h"
+#include "display/offscreen_host_window.h"
 #include "foundation/wait_cursor.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page_logic.h"
+#include "mapeditor/tile_set.h"
+#include "mapeditor/tile_set_registry.h"
 #include "tests/support/service_scope_helpers.h"
 #include "tests/support/temp_dir_helpers.h"
+#include "tests/workspace/workspace_file_bytes.h"
 #include "workspace/chunk_file.h"
 
 #include <QDir>
@@ -177,7 +182,9 @@ TEST_F(DocTest, FailedBackupAsksAndNoAbandonsTheSave)
     messages.QueueAnswer(false);
     EXPECT_TRUE(doc.OnSaveDocument(path.c_str())); // abandoned on purpose counts as done
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, "ERROR : Can't create backup file ! Save anyway ?");
+    // The question says which backup could not be made, and why.
+    EXPECT_EQ(messages.Last().text,
+              "ERROR : Can't create backup file ! Save anyway ?\n" + temp.Path("level1.bak") + " : Is a directory");
     EXPECT_TRUE(messages.Last().IsQuestion());
     EXPECT_EQ(ReadWholeFile(path), "previous");
     EXPECT_TRUE(doc.IsModified());
@@ -245,6 +252,69 @@ TEST_F(DocTest, OpeningAddsTheWorkspaceDirectoryToTheSearchDirectories)
     EXPECT_NE(watchList.FindSearchDirectory(CStringBuf((temp.Path() + "/").c_str())), -1);
     EXPECT_GT(watchList.GetSearchDirectoryCount(), before);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The search directories last for the whole run; opening the same workspace again (the list
+// shared as in the editor) must not add its directory once more, or every save would store it again.
+TEST_F(DocTest, OpeningTheSameWorkspaceAgainAddsItsDirectoryOnce)
+{
+    const std::string path = temp.Path("level1.qmws");
+    WriteWorkspace(path, "Ground");
+    for (int open = 0; open < 3; ++open) {
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_TRUE(doc.SaveWorkspace(path.c_str()));
+    }
+    EXPECT_EQ(watchList.GetSearchDirectoryCount(), 1);
+    const std::string stored = qmws::Chunk(qmws::kDirectories, qmws::I32(1) + qmws::Str(temp.Path() + "/"));
+    EXPECT_NE(ReadWholeFile(path).find(stored), std::string::npos);
+}
+
+// A tile picture that cannot be found (and is not replaced) keeps its place: the rest of the
+// workspace opens under its name, and saving it writes back the file it came from.
+TEST_F(DocTest, AWorkspaceWithAMissingPictureOpensWholeAndSavesAsItWas)
+{
+    using namespace qmws;
+    const std::string bytes =
+        File({Chunk(kDirectories, I32(1) + Str(temp.Path() + "/")), Chunk(kTileSets, I32(1) + Str("gone.pcx")),
+              Chunk(kLayers, I32(1) + Str("Ground") + I32(2) + I32(1) + Block(0, 8, 8) + kEmptyCell),
+              Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(1) + I32(1) + I32(8) + I32(0) +
+                               Str("Ground"))});
+    const std::string path = temp.WriteFile("level1.qmws", bytes);
+    // Tile sets, missing ones too, keep their pixels in the display's format.
+    sdm_cOffscreenHostWindow window{sdm_sRect{0, 0, 64, 64}};
+    sdm_cDisplayDx display(2, nullptr, false);
+    ASSERT_TRUE(display.attach(&window));
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.GetTitle(), "level1");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(GetMapLayerCount(), 1);
+    EXPECT_EQ(FindMapLayer("Ground")->GetCell(0, 0), CMapCell::Block(0, 8, 8));
+    ASSERT_EQ(GetTileSetCount(), 1);
+    EXPECT_TRUE(GetTileSet(0)->IsMissing());
+    ASSERT_EQ(dialogs.requests.size(), 1u); // the user was offered to pick a replacement
+    ASSERT_TRUE(doc.SaveWorkspace(doc.GetWorkspacePath()));
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+    page.ResetMapEditor(); // the tile sets go before the display
+}
+
+// Chunks this version does not read go back into the file at every save of that workspace, and
+// into no other workspace.
+TEST_F(DocTest, ChunksThisVersionDoesNotReadSurviveSavingUntilTheNextWorkspace)
+{
+    using namespace qmws;
+    const std::string later = Chunk(0x12345678, "a later version's section");
+    const std::string path =
+        temp.WriteFile("level1.qmws", File({Chunk(kLayers, I32(1) + Str("Ground") + I32(1) + I32(1) + kEmptyCell), later}));
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(doc.KeptChunks().size(), 1u);
+    ASSERT_TRUE(doc.SaveWorkspace(temp.Path("copy.qmws").c_str()));
+    EXPECT_NE(ReadWholeFile(temp.Path("copy.qmws")).find(later), std::string::npos);
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.KeptChunks().empty());
+    ASSERT_NE(page.CreateNewLayer("Ground", LayerSize{1, 1}), nullptr);
+    ASSERT_TRUE(doc.SaveWorkspace(temp.Path("new.qmws").c_str()));
+    EXPECT_EQ(ReadWholeFile(temp.Path("new.qmws")).find(later), std::string::npos);
 }
 
 TEST_F(DocTest, AFileThatIsNoWorkspaceIsReportedAndChangesNothing)

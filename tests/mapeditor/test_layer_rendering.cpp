@@ -394,6 +394,37 @@ TEST_F(LayerRenderingTest, CellsOutsideAReloadedSmallerPictureDrawNothing)
         for (int32_t x = 16; x < 32; ++x) ASSERT_EQ(background, ReadPixel(*after, unsigned(x), unsigned(y)));
 }
 
+// A picture that cannot be found keeps its place: every cell of it shows the missing-tile pattern
+// (magenta with dark purple top-right and bottom-left quarters), whatever block and mirroring it names,
+// through the cache, at every zoom, and cell by cell.
+TEST_F(LayerRenderingTest, CellsOfAMissingPictureDrawTheMissingTilePattern)
+{
+    auto* missing = new CTileSet();
+    ASSERT_TRUE(missing->MakeMissing("gone.pcx"));
+    ASSERT_TRUE(AddTileSet(missing, true));
+    EXPECT_EQ("gone.pcx", std::string(missing->GetFileName().TextOrEmpty()));
+    EXPECT_EQ("gone", std::string(missing->GetName().TextOrEmpty()));
+    CMapLayer* layer = new CMapLayer();
+    ASSERT_TRUE(AddMapLayer(layer, true));
+    ASSERT_TRUE(layer->Resize(2, 1, 0));
+    layer->SetCell(0, 0, Cell(1, 4000, 808));
+    layer->SetCell(1, 0, Cell(1, 0, 0, true, true));
+    struct Case { float zoom; unsigned depth; } cases[] = {{1.0f, 32}, {2.0f, 32}, {0.5f, 32}, {1.0f, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        auto target = MakeBuffer(32, 16, kBackground, c.depth);
+        layer->Draw(target.get(), 0, 0, 0, 0, c.zoom);
+        const uint32_t magenta = target->makePixel(0xFF, 0x00, 0xFF);
+        const uint32_t purple = target->makePixel(0x3F, 0x00, 0x3F);
+        const int32_t side = int32_t(8 * c.zoom);
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < 2 * side; ++x) {
+                const bool right = (x % side) >= side / 2, bottom = y >= side / 2;
+                ASSERT_EQ(right != bottom ? purple : magenta, ReadPixel(*target, unsigned(x), unsigned(y))) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(LayerRenderingTest, CellsOfAnyBitsDrawOnlyWhatTheyCanShow)
 {
     // Cells as a damaged workspace file could hold them: any index, any position, stray bits.
@@ -456,8 +487,9 @@ TEST_F(LayerRenderingTest, FillFromTileSetCapturesBlocksByTheTileSetsRegisteredI
     CTileSet stray;
     EXPECT_FALSE(brush.FillFromTileSet(&stray, 0, 0, 8, 8));
 
-    // With equal names the cells take the index that a lookup by name finds: the last one.
-    const std::string second = dir.Path("again/blocks.pcx");
+    // With equal names the cells take the index that a lookup by name finds: the last one. (The
+    // file names differ: one file name from two folders is refused at the import.)
+    const std::string second = dir.Path("again/blocks.PCX");
     std::filesystem::create_directories(dir.Path("again"));
     std::filesystem::copy_file(MapFixture("blocks16x8_other.pcx"), second);
     ASSERT_TRUE(ImportTileSetFiles({second}, nullptr));

@@ -66,9 +66,11 @@ protected:
         if (!result) delete command;
         return result;
     }
-    // Paints cells directly, as a stroke of the map view does, then records the stroke.
+    // Paints cells directly, as a stroke of the map view does (the layer's starting point taken
+    // before the first cell changes), then records the stroke.
     int32_t Paint(const std::vector<std::string>& rows, const char* name = "L")
     {
+        EXPECT_TRUE(BeginLayerStroke(*Layer(name)));
         FillLayer(*Layer(name), rows);
         return Do(new CApplyBrushCommand(&page, name, 1));
     }
@@ -215,7 +217,7 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
     const Case cases[] = {
         {"undoing the only stroke empties the layer, size kept", {"...", "..."}, {"paint AB./CD.", "undo"}, ".../..."},
         {"redo brings the stroke back", {"...", "..."}, {"paint AB./CD.", "undo", "redo"}, "AB./CD."},
-        {"undo of the first stroke also empties cells put there before", {"XY", "ZW"}, {"paint AY/ZW", "undo"}, "../.."},
+        {"undo of the first stroke gives back what the layer held before it", {"XY", "ZW"}, {"paint AY/ZW", "undo"}, "XY/ZW"},
         {"undo goes back to the previous stroke", {"..", ".."}, {"paint A./..", "paint AB/..", "undo"}, "A./.."},
         {"a line inserted and undone between strokes",
          {"..", ".."},
@@ -304,10 +306,62 @@ TEST_F(MapCommandTest, ResettingTheHistoryForgetsEverySnapshot)
     ASSERT_EQ(1, Paint({"B."}, "M"));
     GetWorkspaceHistory().Reset();
     EXPECT_EQ(0u, g_layerSnapshotHistories.Count());
-    // A stroke afterwards starts a new history whose undo empties the layer.
+    // A stroke afterwards starts a new history from what the layer holds now: undoing it never
+    // takes away what was painted before the reset.
     ASSERT_EQ(1, Paint({"AB"}, "L"));
     GetWorkspaceHistory().Undo();
-    EXPECT_EQ("..", LayerLabels("L"));
+    EXPECT_EQ("A.", LayerLabels("L"));
+}
+
+// Snapshots are found by the layer's name, so they follow a rename; snapshots left under a name by
+// a layer that is gone never reach a layer that takes the name later.
+TEST_F(MapCommandTest, SnapshotsFollowTheLayersName)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> steps;
+        const char* layer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a renamed layer's stroke undoes to its cells", {"paint L AB", "rename L K", "paint K CD", "undo"}, "K", "AB"},
+        {"undo through the rename", {"paint L AB", "rename L K", "undo", "undo"}, "L", "XY"},
+        {"a layer renamed into a gone layer's name",
+         {"add N 2", "paint N CD", "undo", "undo", "rename L N", "paint N AD", "undo"},
+         "N",
+         "XY"},
+        {"a layer added again under a gone layer's name starts empty, in its own size",
+         {"add N 2", "paint N CD", "undo", "undo", "add N 3", "paint N .D.", "undo"},
+         "N",
+         "..."},
+        {"redoing an add and its stroke", {"add N 2", "paint N CD", "undo", "undo", "redo", "redo"}, "N", "CD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+        RemoveAllMapLayers();
+        AddLayer("L", {"XY"});
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb, a, b;
+            in >> verb >> a >> b;
+            if (verb == "paint") {
+                ASSERT_EQ(1, Paint({b}, a.c_str()));
+            } else if (verb == "rename") {
+                ASSERT_EQ(1, Do(new CChangeElementNameCommand(&page, CChangeElementNameCommand::kLayer, a, b, 1)));
+            } else if (verb == "add") {
+                ASSERT_EQ(1, Do(new CAddMapLayerCommand(&page, a, std::stoi(b), 1, 1)));
+            } else if (verb == "undo") {
+                ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+            } else if (verb == "redo") {
+                ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+            }
+        }
+        EXPECT_EQ(c.expected, LayerLabels(c.layer));
+    }
 }
 
 TEST_F(MapCommandTest, ASnapshotLineThatCannotBeAllocatedIsReportedAndStaysMissing)

@@ -439,17 +439,19 @@ TEST_F(MapPageLogicTest, ImportOfAGivenPathAsksNothing)
     EXPECT_FALSE(modified);
 }
 
-TEST_F(MapPageLogicTest, TwoPicturesOfTheSameNameAreBothImportedAndTheLaterWins)
+TEST_F(MapPageLogicTest, APictureOfAnImportedFileNameFromAnotherFolderIsRefused)
 {
     CTestTempDir other;
     ASSERT_TRUE(QFile::copy(QString::fromStdString(Tiles("tiles128.pcx")), QString::fromStdString(other.Path("tiles128.pcx"))));
     dialogs.openAnswers = {{Tiles("tiles128.pcx")}, {other.Path("tiles128.pcx")}};
     ASSERT_TRUE(page.ImportTiles(nullptr));
-    ASSERT_TRUE(page.ImportTiles(nullptr));
-    ASSERT_EQ(2, GetTileSetCount());
-    EXPECT_EQ(1, FindTileSetIndex("tiles128"));
-    EXPECT_EQ(GetTileSet(1), g_currentTileSet);
-    EXPECT_EQ((std::vector<std::string>{"tiles128", "tiles128"}), page.TreeItems(MapTree::AvailableTiles));
+    EXPECT_FALSE(page.ImportTiles(nullptr));
+    ASSERT_EQ(1, GetTileSetCount());
+    EXPECT_EQ(GetTileSet(0), g_currentTileSet);
+    EXPECT_EQ((std::vector<std::string>{"tiles128"}), page.TreeItems(MapTree::AvailableTiles));
+    ASSERT_EQ(1u, messages.Count());
+    EXPECT_NE(std::string::npos, messages.Last().text.find(other.Path("tiles128.pcx")));
+    EXPECT_NE(std::string::npos, messages.Last().text.find(Tiles("tiles128.pcx")));
 }
 
 TEST_F(MapPageLogicTest, ASelectionLongerThanTheFileNameBufferIsRefusedWithAMessage)

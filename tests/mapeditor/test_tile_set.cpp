@@ -107,6 +107,9 @@ TEST_F(TileSetTest, APictureThatIsNotEightBitPcxIsRefusedWithTheTwoLineMessage)
         {"missing", dir.Path("missing.pcx")},
         {"not a pcx name", Place(MapFixture("blocks32x16.pcx"), "blocks.bmp")},
         {"cut short", dir.WriteFile("short.pcx", std::string("\x0A\x05\x01\x08", 4))},
+        // Opening a FIFO would wait for a writer for ever; a directory has no picture in it.
+        {"a FIFO", ::mkfifo(dir.Path("fifo.pcx").c_str(), 0600) == 0 ? dir.Path("fifo.pcx") : "mkfifo failed"},
+        {"a directory", (std::filesystem::create_directories(dir.Path("folder.pcx")), dir.Path("folder.pcx"))},
     };
     for (const Case& c : cases) {
         CTileSet tileSet;
@@ -159,8 +162,9 @@ TEST_F(TileSetTest, ABlockIsEmptyWhenAllItsColoursAreBlack)
 
 TEST_F(TileSetTest, EqualNamesAreAllowedAndTheLastOneIsFound)
 {
+    // Names are file names without the extension: these two files are told apart by the workspace.
     ImportTileSetFiles({Place(MapFixture("blocks32x16.pcx"), "one/tiles.pcx"),
-                        Place(MapFixture("blocks16x8_other.pcx"), "two/tiles.pcx"),
+                        Place(MapFixture("blocks16x8_other.pcx"), "two/tiles.PCX"),
                         Place(MapFixture("blocks16x8_other.pcx"), "two/other.pcx")},
                        nullptr);
     ASSERT_EQ(3, GetTileSetCount());
@@ -291,6 +295,43 @@ TEST_F(TileImportTest, ABadPictureStopsTheImportThere)
     EXPECT_EQ("ERROR : Can't load tiles", messages.Messages()[1].text);
     EXPECT_EQ(1, watchList.GetWatchCount()); // the refused picture left no watch behind
     EXPECT_EQ(g_cursorBegins, g_cursorEnds);
+}
+
+// A workspace keeps its pictures by file name alone: one name from two folders would come back as
+// the first folder's picture twice, so the second is refused, naming both paths.
+TEST_F(TileImportTest, OneFileNameFromTwoFoldersIsRefused)
+{
+    const std::string first = Place(MapFixture("blocks32x16.pcx"), "one/tiles.pcx");
+    const std::string other = Place(MapFixture("blocks16x8_other.pcx"), "two/tiles.pcx");
+    const std::string after = Place(MapFixture("blocks16x8_other.pcx"), "two/after.pcx");
+    std::filesystem::create_directories(dir.Path("linked"));
+    std::filesystem::create_symlink(first, dir.Path("linked/tiles.pcx"));
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> paths;
+        bool result;
+        std::vector<std::string> names;
+        std::string message;
+    } cases[] = {
+        {"the same file twice", {first, first}, true, {"tiles", "tiles"}, ""},
+        {"the same file through a link", {first, dir.Path("linked/tiles.pcx")}, true, {"tiles", "tiles"}, ""},
+        {"the same name from another folder", {first, other, after}, false, {"tiles"},
+         "ERROR : Can't import " + other + " : the tile picture " + first +
+             " has the same file name, and a workspace keeps tile pictures by file name. Rename one of them first."},
+        {"a missing file of that name fails as missing", {first, dir.Path("three/tiles.pcx")}, false, {"tiles"},
+         LoadFailure(dir.Path("three/tiles.pcx"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveAllTileSets();
+        messages.Clear();
+        EXPECT_EQ(c.result, ImportTileSetFiles(c.paths, nullptr));
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < GetTileSetCount(); ++i) names.push_back(Text(GetTileSet(i)->GetName()));
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.message, messages.Count() ? messages.Messages()[0].text : "");
+    }
 }
 
 TEST_F(TileImportTest, AFailedTreeItemOnlyMattersForTheLastFile)

@@ -2,6 +2,8 @@
 
 #include "foundation/heap.h"
 #include "history/workspace_history.h"
+#include "mapeditor/apply_brush_command.h"
+#include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/tile_map_registry.h"
@@ -12,10 +14,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
 using namespace qmws;
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
 {
@@ -179,7 +184,8 @@ TEST_F(WorkspaceFileTest, SectionsApplyInFileOrderAndOtherChunksAreSkipped)
         page.ResetMapEditor();
         messages.Clear();
         ASSERT_TRUE(LoadBytes(File(c.chunks))) << c.what;
-        EXPECT_EQ(messages.Count(), 0u) << c.what << ": " << messages.Last().text;
+        // Foreign chunks are said once (their keeping is tested below); sections say nothing.
+        EXPECT_EQ(messages.Count(), c.chunks.size() > 4 ? 1u : 0u) << c.what << ": " << messages.Last().text;
         ASSERT_EQ(GetTileSetCount(), 1) << c.what;
         ASSERT_EQ(GetMapLayerCount(), 1) << c.what;
         ASSERT_EQ(GetTileMapCount(), 1) << c.what;
@@ -189,7 +195,10 @@ TEST_F(WorkspaceFileTest, SectionsApplyInFileOrderAndOtherChunksAreSkipped)
     }
 }
 
-TEST_F(WorkspaceFileTest, MissingOrUnloadablePictureAsksForAReplacement)
+// A picture that is not found (or does not load) is said, then the user may pick replacements.
+// Without one the picture keeps its place and name as a missing tile set: the rest of the workspace
+// loads, the cells keep their tile-set index and a save writes the name back.
+TEST_F(WorkspaceFileTest, MissingOrUnloadablePictureAsksForAReplacementOrKeepsItsPlace)
 {
     CopyPicture("tiles/tiles128.pcx", "grass.pcx");
     const std::string replacement = CopyPicture("tiles/tiles256.pcx", "elsewhere.pcx");
@@ -198,69 +207,99 @@ TEST_F(WorkspaceFileTest, MissingOrUnloadablePictureAsksForAReplacement)
         const char* what;
         std::string name;
         std::vector<std::vector<std::string>> answers;
-        bool loads;
         std::string missingMessage;
+        const char* kept; // the missing tile set's file name, or null when replaced
     };
     const Case cases[] = {
-        {"not found, cancelled", "gone.pcx", {}, false, "ERROR : This file doesn't exist : gone.pcx"},
-        {"not found, replaced", "gone.pcx", {{replacement}}, true, "ERROR : This file doesn't exist : gone.pcx"},
-        {"found but not 8 bits, cancelled", "bad.pcx", {}, false, "ERROR : This file doesn't exist : " + bad},
-        {"no name, cancelled", "", {}, false, "ERROR : This file doesn't exist : "},
-        {"name reaching outside the directories", "../grass.pcx", {}, false,
-         "ERROR : This file doesn't exist : ../grass.pcx"},
+        {"not found, cancelled", "gone.pcx", {}, "ERROR : This file doesn't exist : gone.pcx", "gone.pcx"},
+        {"not found, replaced", "gone.pcx", {{replacement}}, "ERROR : This file doesn't exist : gone.pcx", nullptr},
+        {"found but not 8 bits, cancelled", "bad.pcx", {}, "ERROR : This file doesn't exist : " + bad, "bad.pcx"},
+        {"no name, cancelled", "", {}, "ERROR : This file doesn't exist : ", ""},
+        {"name reaching outside the directories", "../grass.pcx", {}, "ERROR : This file doesn't exist : ../grass.pcx",
+         "../grass.pcx"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         page.ResetMapEditor();
         messages.Clear();
         dialogs.requests.clear();
         dialogs.openAnswers = c.answers;
-        const std::string bytes = File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
-                                        Chunk(kTileSets, I32(1) + Str(c.name)),
-                                        Chunk(kLayers, I32(1) + Str("Ground") + I32(1) + I32(1) + kEmptyCell),
-                                        Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(0))});
-        EXPECT_EQ(LoadBytes(bytes), c.loads) << c.what;
-        EXPECT_TRUE(Contains(MessageTexts(), c.missingMessage)) << c.what << ": " << messages.Last().text;
-        ASSERT_EQ(dialogs.requests.size(), 1u) << c.what;
-        EXPECT_EQ(dialogs.requests[0].title, "Select picture file(s).") << c.what;
-        // Cancelling ends the load before the layers and maps.
-        EXPECT_EQ(GetMapLayerCount(), c.loads ? 1 : 0) << c.what;
-        EXPECT_EQ(GetTileMapCount(), c.loads ? 1 : 0) << c.what;
-        EXPECT_EQ(GetTileSetCount(), c.loads ? 1 : 0) << c.what;
+        const std::string tiles = Chunk(kTileSets, I32(2) + Str(c.name) + Str("grass.pcx"));
+        const std::string layers =
+            Chunk(kLayers, I32(1) + Str("Ground") + I32(2) + I32(1) + Block(0, 16, 8, true) + Block(1, 8, 0));
+        // (The map has no entry, so its active pair is field 0, entry -1, as a save writes it.)
+        const std::string bytes = File({Chunk(kDirectories, I32(1) + Str(TempDirectory())), tiles, layers,
+                                        Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(-1) + I32(0))});
+        EXPECT_TRUE(LoadBytes(bytes));
+        EXPECT_TRUE(Contains(MessageTexts(), c.missingMessage)) << messages.Last().text;
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.requests[0].title, "Select picture file(s).");
+        EXPECT_EQ(GetMapLayerCount(), 1);
+        EXPECT_EQ(GetTileMapCount(), 1);
+        ASSERT_EQ(GetTileSetCount(), 2);
+        EXPECT_EQ(GetTileSet(0)->IsMissing(), c.kept != nullptr);
+        EXPECT_EQ(std::string(GetTileSet(1)->GetFileName().TextOrEmpty()), "grass.pcx");
+        if (!c.kept) continue;
+        EXPECT_EQ(std::string(GetTileSet(0)->GetFileName().TextOrEmpty()), c.kept);
+        EXPECT_EQ(messages.Last().text, std::string("WARNING : The tile picture ") + c.kept +
+                                            " is missing. The cells that show it are kept, drawn with a missing-tile "
+                                            "pattern, and the workspace still names it when it is saved.");
+        EXPECT_EQ(GetMapLayer(0)->GetCell(0, 0), (CMapCell{16u << 18 | 1u, 8}));
+        // Saved again, the workspace is the file it came from.
+        EXPECT_EQ(SaveBytes(), bytes);
     }
 }
 
 TEST_F(WorkspaceFileTest, PictureThatDoesNotLoadIsReportedAfterItsOwnMessages)
 {
     const std::string bad = CopyPicture("display/rgb24_3planes.pcx", "bad.pcx");
-    ASSERT_FALSE(LoadBytes(File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
-                                 Chunk(kTileSets, I32(1) + Str("bad.pcx"))})));
+    ASSERT_TRUE(LoadBytes(File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
+                                Chunk(kTileSets, I32(1) + Str("bad.pcx"))})));
     const std::vector<std::string> texts = MessageTexts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1], "ERROR : Can't load tiles");
     EXPECT_EQ(texts[2], "ERROR : This file doesn't exist : " + bad);
+    EXPECT_EQ(texts[3].rfind("WARNING : The tile picture bad.pcx is missing.", 0), 0u) << texts[3];
 }
 
-TEST_F(WorkspaceFileTest, EveryLoadedLayerStartsWithOneUndoStep)
+// Only regular files are pictures: a FIFO under a picture's name would block the load for ever.
+TEST_F(WorkspaceFileTest, APictureNameLeadingToAFifoIsNotFound)
+{
+    ASSERT_EQ(::mkfifo(temp.Path("grass.pcx").c_str(), 0600), 0);
+    EXPECT_TRUE(LoadBytes(File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
+                                Chunk(kTileSets, I32(1) + Str("grass.pcx"))})));
+    EXPECT_TRUE(Contains(MessageTexts(), "ERROR : This file doesn't exist : grass.pcx"));
+    ASSERT_EQ(GetTileSetCount(), 1);
+    EXPECT_TRUE(GetTileSet(0)->IsMissing());
+}
+
+// Nothing of a load is an edit: the history is empty afterwards, and the loaded cells are where
+// undoing a layer's first stroke leads back to, never an empty layer.
+TEST_F(WorkspaceFileTest, LoadingLeavesNothingToUndoAndTheLoadedCellsAreTheStartingPoint)
 {
     const std::string layers = Chunk(kLayers, I32(3) + Str("A") + I32(1) + I32(1) + Block(0, 0, 8) +
                                                   Str("B") + I32(2) + I32(1) + Block(0, 8, 8) + Block(0, 16, 8) +
                                                   Str("C") + I32(1) + I32(2) + kEmptyCell + Block(0, 24, 8));
     ASSERT_TRUE(LoadBytes(File({layers})));
     CWorkspaceHistory& history = GetWorkspaceHistory();
-    ASSERT_EQ(history.Count(), 3);
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(history.CommandAt(i)->GetName(), "MapEditor : Apply brush onto current map layer");
+    EXPECT_EQ(history.Count(), 0);
+    EXPECT_EQ(history.CanUndo(), 0);
+    EXPECT_EQ(history.CanRedo(), 0);
+    EXPECT_EQ(g_layerSnapshotHistories.Count(), 0u);
 
-    // Undoing a loaded layer's first step empties it and keeps its size; redo brings the cells back.
+    // A stroke on B, as the map view paints one, then undo: B's loaded cells, nothing else touched.
+    CMapLayer* b = FindMapLayer("B");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(BeginLayerStroke(*b));
+    b->SetCell(0, 0, CMapCell::Block(0, 40, 40));
+    ASSERT_EQ(history.Do(new CApplyBrushCommand(&page, "B", 1), 1), 1);
     ASSERT_EQ(history.Undo(), 1);
-    const CMapLayer* c = FindMapLayer("C");
-    ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(c->GetCell(0, 1).IsEmpty());
-    EXPECT_EQ(c->GetHeight(), 2);
+    EXPECT_EQ(b->GetCell(0, 0), (CMapCell{8u << 18, 8}));
+    EXPECT_EQ(b->GetCell(1, 0), (CMapCell{16u << 18, 8}));
+    EXPECT_EQ(history.CanUndo(), 0);
     ASSERT_EQ(history.Redo(), 1);
-    EXPECT_EQ(c->GetCell(0, 1), (CMapCell{24u << 18, 8}));
-    // The other layers were not touched.
-    EXPECT_EQ(FindMapLayer("B")->GetCell(1, 0), (CMapCell{16u << 18, 8}));
+    EXPECT_EQ(b->GetCell(0, 0), CMapCell::Block(0, 40, 40));
+    EXPECT_EQ(FindMapLayer("C")->GetCell(0, 1), (CMapCell{24u << 18, 8}));
 }
 
 TEST_F(WorkspaceFileTest, UnreadableFileAppliesNothingButStillResetsTheHistory)
@@ -282,8 +321,8 @@ TEST_F(WorkspaceFileTest, UnreadableFileAppliesNothingButStillResetsTheHistory)
         EXPECT_EQ(file.GetErrorText(), c.reason) << c.what;
         EXPECT_EQ(messages.Count(), 0u) << c.what; // the document says it, with the path
         ASSERT_EQ(GetMapLayerCount(), 1) << c.what;
-        // The closing pass ran: the old steps are gone, the one layer has its snapshot step.
-        EXPECT_EQ(GetWorkspaceHistory().Count(), 1) << c.what;
+        // The closing pass ran: the old steps are gone.
+        EXPECT_EQ(GetWorkspaceHistory().Count(), 0) << c.what;
     }
     CWorkspaceFile file(&page);
     EXPECT_FALSE(file.Load(temp.Path("missing.qmws").c_str()));
@@ -358,8 +397,6 @@ TEST_F(WorkspaceFileTest, LayersAndMapsThatCannotBeCreatedStopTheLoad)
     const Case cases[] = {
         {"two layers of one name", File({Chunk(kLayers, I32(2) + ground + ground), Chunk(kMaps, I32(1) + world)}),
          "ERROR : Can't create layer : Ground", 1, 0},
-        {"layer wider than the editor allows", File({Chunk(kLayers, I32(1) + Str("Wide") + I32(9000) + I32(1) + std::string(9000 * 8, '\0'))}),
-         "ERROR : Can't create layer : Wide", 0, 0},
         {"two maps of one name", File({Chunk(kMaps, I32(2) + world + world), Chunk(kLayers, I32(1) + ground)}),
          "ERROR : Can't create map : World", 0, 1},
     };
@@ -371,6 +408,88 @@ TEST_F(WorkspaceFileTest, LayersAndMapsThatCannotBeCreatedStopTheLoad)
         EXPECT_EQ(GetMapLayerCount(), c.layers) << c.what;
         EXPECT_EQ(GetTileMapCount(), c.maps) << c.what;
     }
+}
+
+// Chunks of ids this version does not read (a later version's section, or a section whose id was
+// damaged) are kept in file order and written back unchanged after the four sections; the load
+// says once which there are.
+TEST_F(WorkspaceFileTest, ChunksThisVersionDoesNotReadAreKeptAndWrittenBack)
+{
+    const std::string ground = Str("Ground") + I32(1) + I32(1) + Block(0, 8, 0);
+    const std::string layers = Chunk(kLayers, I32(1) + ground);
+    // The layers section with one bit of its id changed.
+    const std::string damagedId = Chunk(kLayers ^ 0x00010000, I32(1) + ground);
+    const std::string later = Chunk(0x12345678, "a later version's section");
+    const std::string empty = Chunk(0x0BADF00D, "");
+    const std::string maps = Chunk(kMaps, I32(0));
+    struct Case { const char* what; std::vector<std::string> chunks; std::vector<CKeptChunk> kept; const char* ids; };
+    const Case cases[] = {
+        {"a damaged section id", {damagedId, maps}, {{kLayers ^ 0x00010000, Bytes(I32(1) + ground)}}, "0x7A450000"},
+        {"chunks around the sections",
+         {later, layers, empty, maps},
+         {{0x12345678, Bytes("a later version's section")}, {0x0BADF00D, {}}},
+         "0x12345678, 0x0BADF00D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.ResetMapEditor();
+        messages.Clear();
+        const std::string path = temp.WriteFile("kept.qmws", File(c.chunks));
+        CWorkspaceFile loaded(&page);
+        EXPECT_TRUE(loaded.Load(path.c_str()));
+        EXPECT_EQ(loaded.KeptChunks(), c.kept);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, "WARNING : The workspace " + path +
+                                            " holds sections that this version of Quillmere does not read (" + c.ids +
+                                            "). They are kept and written back unchanged when the workspace is saved.");
+
+        CWorkspaceFile saved(&page);
+        saved.SetKeptChunks(loaded.KeptChunks());
+        ASSERT_TRUE(saved.Save(temp.Path("again.qmws").c_str()));
+        CChunkFile written(0, 0);
+        ASSERT_TRUE(written.Read(temp.Path("again.qmws").c_str()));
+        ASSERT_EQ(written.ChunkCount(), 4u + c.kept.size());
+        for (size_t k = 0; k < c.kept.size(); ++k) {
+            const uint32_t index = uint32_t(4 + k);
+            const uint8_t* data = written.ChunkData(index);
+            EXPECT_EQ(written.ChunkId(index), c.kept[k].id);
+            EXPECT_EQ(std::vector<uint8_t>(data, data + written.ChunkSize(index)), c.kept[k].bytes);
+        }
+    }
+}
+
+// Bytes left after a section's last item are items its counts do not tell of: the section is
+// reported as damaged, what it held loads, and so do the sections after it; the load is not
+// complete (the document leaves such a workspace untitled, so it cannot overwrite the file).
+TEST_F(WorkspaceFileTest, BytesAfterASectionsLastItemAreReportedAsDamage)
+{
+    const std::string ground = Str("Ground") + I32(1) + I32(1) + Block(0, 8, 0);
+    const std::string sky = Str("Sky") + I32(1) + I32(1) + Block(0, 0, 8);
+    const std::string path = temp.WriteFile("trailing.qmws", File({Chunk(kLayers, I32(1) + ground + sky),
+                                                                   Chunk(kMaps, I32(1) + Str("World") + I32(1) +
+                                                                                    I32(0) + I32(0) + I32(0))}));
+    CWorkspaceFile file(&page);
+    EXPECT_FALSE(file.Load(path.c_str()));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ERROR : The workspace file is damaged : " + path + " (layers)"});
+    ASSERT_EQ(GetMapLayerCount(), 1);
+    EXPECT_STREQ(GetMapLayer(0)->GetName(), "Ground");
+    EXPECT_EQ(GetTileMapCount(), 1);
+}
+
+// A layer larger than the editor can hold is skipped with a message naming it and its size; the
+// layers and maps after it load.
+TEST_F(WorkspaceFileTest, ALayerTooLargeIsSkippedAndTheRestLoads)
+{
+    const std::string wide = Str("Wide") + I32(9000) + I32(1) + std::string(9000 * 8, '\0');
+    const std::string ground = Str("Ground") + I32(1) + I32(1) + Block(0, 8, 0);
+    const std::string maps = Chunk(kMaps, I32(1) + Str("World") + I32(1) + I32(0) + I32(0) + I32(0));
+    EXPECT_FALSE(LoadBytes(File({Chunk(kLayers, I32(2) + wide + ground), maps})));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"ERROR : The layer is too large : Wide (9000 x 1 blocks; at most 8192 x 8192)"});
+    ASSERT_EQ(GetMapLayerCount(), 1);
+    EXPECT_STREQ(GetMapLayer(0)->GetName(), "Ground");
+    EXPECT_EQ(GetMapLayer(0)->GetCell(0, 0), (CMapCell{8u << 18, 0}));
+    EXPECT_EQ(GetTileMapCount(), 1);
 }
 
 TEST_F(WorkspaceFileTest, KnownDirectoriesAreNotAddedAgain)
