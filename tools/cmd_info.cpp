@@ -1,9 +1,12 @@
 // qmtool info: opens a workspace through the editor's document, without a window, and lists what
-// it holds: search directories, tile sets, layers and maps.
+// it holds: search directories, tile sets, layers, maps and the sections this version does not
+// read. A workspace that loads only partly is listed as far as it loaded, and the status is 1.
 #include "foundation/file_watch_list.h"
 #include "mapeditor/map_field.h"
+#include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/tile_map_registry.h"
+#include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
 #include "tools/headless_workspace.h"
 #include "tools/tool_command_registry.h"
@@ -27,6 +30,7 @@ struct TileSetInfo
 {
     std::string fileName;
     std::string path; // empty when the file is no longer found
+    bool missing = false; // not found when the workspace was opened: its cells are kept
     unsigned width = 0;
     unsigned height = 0;
 };
@@ -37,6 +41,7 @@ struct EntryInfo
     int32_t x = 0;
     int32_t y = 0;
     std::string layer;
+    bool layerExists = true; // entries may name a layer that is not in the workspace
 };
 
 struct MapInfo
@@ -62,7 +67,15 @@ struct WorkspaceInfo
     std::vector<TileSetInfo> tileSets;
     std::vector<LayerInfo> layers;
     std::vector<MapInfo> maps;
+    std::vector<CKeptChunk> unreadSections;
 };
+
+std::string HexId(uint32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", id);
+    return text;
+}
 
 
 int64_t CountUsedCells(const CMapLayer& layer)
@@ -85,24 +98,30 @@ MapInfo DescribeMap(CTileMap& map)
         std::vector<EntryInfo>& entries = info.fields.emplace_back();
         for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
             const CMapFieldEntry* entry = field->GetEntry(e);
-            entries.push_back(EntryInfo{entry->visible != 0, entry->x, entry->y, entry->GetLayerName()});
+            entries.push_back(EntryInfo{entry->visible != 0, entry->x, entry->y, entry->GetLayerName(),
+                                        FindMapLayer(entry->GetLayerName()) != nullptr});
         }
     }
     return info;
 }
 
-WorkspaceInfo Describe(const char* path)
+WorkspaceInfo Describe(const std::string& path, const CQuillmereDoc& document)
 {
     WorkspaceInfo info;
-    info.path = path ? path : "";
+    info.path = path;
+    info.unreadSections = document.KeptChunks();
     const CFileWatchList& watchList = GetFileWatchList();
     for (int32_t i = 0; i < watchList.GetSearchDirectoryCount(); ++i)
         info.directories.push_back(watchList.GetSearchDirectory(i)->TextOrEmpty());
     for (int32_t i = 0; i < GetTileSetCount(); ++i) {
         const CTileSet* tileSet = GetTileSet(i);
         CStringBuf found;
-        TileSetInfo tiles{tileSet->GetFileName().TextOrEmpty(), "", tileSet->getWidth(), tileSet->getHeight()};
-        if (watchList.GetFullPath(tileSet->GetWatchId(), found)) tiles.path = found.TextOrEmpty();
+        TileSetInfo tiles{tileSet->GetFileName().TextOrEmpty(), "", tileSet->IsMissing(), 0, 0};
+        if (!tiles.missing) {
+            tiles.width = tileSet->getWidth();
+            tiles.height = tileSet->getHeight();
+            if (watchList.GetFullPath(tileSet->GetWatchId(), found)) tiles.path = found.TextOrEmpty();
+        }
         info.tileSets.push_back(tiles);
     }
     for (int32_t i = 0; i < GetMapLayerCount(); ++i) {
@@ -121,6 +140,10 @@ void PrintText(const WorkspaceInfo& info)
     std::printf("Tile sets: %zu\n", info.tileSets.size());
     for (size_t i = 0; i < info.tileSets.size(); ++i) {
         const TileSetInfo& t = info.tileSets[i];
+        if (t.missing) {
+            std::printf("  %zu: %s  (missing: its cells are kept)\n", i, t.fileName.c_str());
+            continue;
+        }
         std::printf("  %zu: %s  %s  %ux%u\n", i, t.fileName.c_str(), t.path.empty() ? "(not found)" : t.path.c_str(),
                     t.width, t.height);
     }
@@ -139,11 +162,14 @@ void PrintText(const WorkspaceInfo& info)
             std::printf("    field %zu: entries %zu\n", f, m.fields[f].size());
             for (size_t e = 0; e < m.fields[f].size(); ++e) {
                 const EntryInfo& entry = m.fields[f][e];
-                std::printf("      %zu: %s  at %d,%d  layer %s\n", e, entry.visible ? "visible" : "hidden", entry.x,
-                            entry.y, entry.layer.c_str());
+                std::printf("      %zu: %s  at %d,%d  layer %s%s\n", e, entry.visible ? "visible" : "hidden", entry.x,
+                            entry.y, entry.layer.c_str(), entry.layerExists ? "" : "  (no such layer)");
             }
         }
     }
+    std::printf("Sections this version does not read: %zu\n", info.unreadSections.size());
+    for (const CKeptChunk& chunk : info.unreadSections)
+        std::printf("  %s  %zu bytes\n", HexId(chunk.id).c_str(), chunk.bytes.size());
 }
 
 // Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte there does not start one.
@@ -214,7 +240,8 @@ void PrintJson(const WorkspaceInfo& info)
     out += ",\"searchDirectories\":" + JsonArray(info.directories, [](const std::string& d) { return Json(d); });
     out += ",\"tileSets\":" + JsonArray(info.tileSets, [](const TileSetInfo& t) {
         return "{\"fileName\":" + Json(t.fileName) + ",\"path\":" + (t.path.empty() ? "null" : Json(t.path)) +
-               ",\"width\":" + std::to_string(t.width) + ",\"height\":" + std::to_string(t.height) + "}";
+               ",\"missing\":" + (t.missing ? "true" : "false") + ",\"width\":" + std::to_string(t.width) +
+               ",\"height\":" + std::to_string(t.height) + "}";
     });
     out += ",\"layers\":" + JsonArray(info.layers, [](const LayerInfo& l) {
         return "{\"name\":" + Json(l.name) + ",\"width\":" + std::to_string(l.width) +
@@ -223,11 +250,15 @@ void PrintJson(const WorkspaceInfo& info)
     out += ",\"maps\":" + JsonArray(info.maps, [](const MapInfo& m) {
         const auto entry = [](const EntryInfo& e) {
             return std::string("{\"visible\":") + (e.visible ? "true" : "false") + ",\"x\":" + std::to_string(e.x) +
-                   ",\"y\":" + std::to_string(e.y) + ",\"layer\":" + Json(e.layer) + "}";
+                   ",\"y\":" + std::to_string(e.y) + ",\"layer\":" + Json(e.layer) +
+                   ",\"layerExists\":" + (e.layerExists ? "true" : "false") + "}";
         };
         return "{\"name\":" + Json(m.name) + ",\"activeField\":" + std::to_string(m.activeField) +
                ",\"activeEntry\":" + std::to_string(m.activeEntry) + ",\"fields\":" +
                JsonArray(m.fields, [&](const std::vector<EntryInfo>& f) { return JsonArray(f, entry); }) + "}";
+    });
+    out += ",\"unreadSections\":" + JsonArray(info.unreadSections, [](const CKeptChunk& c) {
+        return "{\"id\":" + Json(HexId(c.id)) + ",\"size\":" + std::to_string(c.bytes.size()) + "}";
     });
     out += "}\n";
     std::fputs(out.c_str(), stdout);
@@ -249,13 +280,17 @@ int Run(int argc, char** argv)
     if (path.empty()) return Usage();
 
     CHeadlessWorkspace workspace;
-    if (!workspace.Open(path.c_str())) return 1;
-    const WorkspaceInfo info = Describe(workspace.Document().GetWorkspacePath());
+    const CHeadlessWorkspace::Loaded loaded = workspace.Open(path.c_str());
+    if (loaded == CHeadlessWorkspace::Loaded::Nothing) return 1;
+    // A workspace that loaded only partly is untitled; it is listed under the path given.
+    const char* opened = workspace.Document().GetWorkspacePath();
+    const WorkspaceInfo info = Describe(opened ? opened : path, workspace.Document());
     if (json)
         PrintJson(info);
     else
         PrintText(info);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool written = std::fflush(stdout) == 0;
+    return written && loaded == CHeadlessWorkspace::Loaded::Whole ? 0 : 1;
 }
 
 const CToolCommandRegistration kRegistration(ToolCommand{

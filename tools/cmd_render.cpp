@@ -128,7 +128,7 @@ int Run(int argc, char** argv)
     Options o;
     if (!ParseArguments(argc, argv, &o)) return Usage();
     CHeadlessWorkspace workspace;
-    if (!workspace.Open(o.workspace.c_str())) return 1;
+    if (workspace.Open(o.workspace.c_str()) != CHeadlessWorkspace::Loaded::Whole) return 1;
     return Render(o);
 }
 

@@ -32,7 +32,7 @@ int Run(int argc, char** argv)
 
     CHeadlessWorkspace workspace;
     // A workspace that did not load completely is never saved: that would drop what it lost.
-    if (!workspace.Open(input.c_str())) return 1;
+    if (workspace.Open(input.c_str()) != CHeadlessWorkspace::Loaded::Whole) return 1;
     CQuillmereDoc& document = workspace.Document();
     const std::string target = output.empty() ? std::string(document.GetWorkspacePath()) : output;
     // The document reports a failed save itself; a backup that cannot be made is a question, which

@@ -29,13 +29,13 @@ CHeadlessWorkspace::~CHeadlessWorkspace()
     m_page.ResetMapEditor();
 }
 
-bool CHeadlessWorkspace::Open(const char* path)
+CHeadlessWorkspace::Loaded CHeadlessWorkspace::Open(const char* path)
 {
-    if (!m_ready) return false;
+    if (!m_ready) return Loaded::Nothing;
     // A file that cannot be read at all is refused by the document, which says why.
-    if (!m_document.OnOpenDocument(path)) return false;
+    if (!m_document.OnOpenDocument(path)) return Loaded::Nothing;
     // A section that failed leaves the document untitled; its readers said what failed.
-    if (m_document.GetWorkspacePath()) return true;
+    if (m_document.GetWorkspacePath()) return Loaded::Whole;
     GetMessageService().ShowText((std::string("ERROR : The workspace did not load completely : ") + path).c_str());
-    return false;
+    return Loaded::Partly;
 }

@@ -20,9 +20,11 @@ public:
 
     // False (with a message) when the display could not be set up.
     bool IsReady() const { return m_ready; }
-    // Opens path through the document. True only when the whole workspace loaded; otherwise the
-    // readers or the document have said why, and a closing line names the file.
-    bool Open(const char* path);
+    enum class Loaded { Nothing, Partly, Whole };
+    // Opens path through the document. Whole when the whole workspace loaded. Otherwise the readers
+    // or the document have said why, and a closing line names the file: Partly when the file was
+    // read and the editor holds what loaded before the failure, Nothing when it could not be read.
+    Loaded Open(const char* path);
 
     CQuillmereDoc& Document() { return m_document; }
     CMapPageLogic& Page() { return m_page; }

@@ -4,9 +4,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
+
+// Qt wants a private runtime directory and warns on stderr without one (as under cron, in CI or
+// for root without a session). A tool whose stderr carries its messages makes one of its own for
+// the run instead, and removes it afterwards.
+class CRuntimeDirectory
+{
+public:
+    CRuntimeDirectory()
+    {
+        if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set) return;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qmtool-runtime-XXXXXX";
+        if (::mkdtemp(pattern.data())) { // made with mode 0700, as Qt requires
+            m_path = pattern;
+            setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+        }
+    }
+    ~CRuntimeDirectory()
+    {
+        if (m_path.empty()) return;
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    CRuntimeDirectory(const CRuntimeDirectory&) = delete;
+    CRuntimeDirectory& operator=(const CRuntimeDirectory&) = delete;
+
+private:
+    std::string m_path;
+};
 
 void PrintUsage(FILE* out)
 {
@@ -37,7 +69,12 @@ int main(int argc, char** argv)
     }
     // The editor's drawing code needs Qt's GUI types (images, painters, fonts) but never a screen.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-    return command->run(argc - 1, argv + 1);
+    CRuntimeDirectory runtime;
+    int result = 0;
+    {
+        int qtArgc = 1;
+        QGuiApplication app(qtArgc, argv);
+        result = command->run(argc - 1, argv + 1);
+    }
+    return result;
 }

@@ -1,17 +1,21 @@
 #include "tests/support/tool_run_helpers.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #ifndef QM_QMTOOL_PATH
 #error "QM_QMTOOL_PATH must name the qmtool executable"
 #endif
 
-ToolRun RunQmTool(const std::vector<std::string>& args)
+ToolRun RunQmTool(const std::vector<std::string>& args, const std::vector<std::string>& unset)
 {
     QStringList list;
     for (const std::string& a : args) list << QString::fromStdString(a);
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const std::string& name : unset) environment.remove(QString::fromStdString(name));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QM_QMTOOL_PATH), list);
     ToolRun run;
     if (!process.waitForFinished(120000)) return run;

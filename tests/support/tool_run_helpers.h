@@ -10,5 +10,6 @@ struct ToolRun
     std::string err;
 };
 
-// Runs the qmtool built beside the tests with the given arguments (no shell involved).
-ToolRun RunQmTool(const std::vector<std::string>& args);
+// Runs the qmtool built beside the tests with the given arguments (no shell involved), in this
+// process's environment without the variables named in unset.
+ToolRun RunQmTool(const std::vector<std::string>& args, const std::vector<std::string>& unset = {});

@@ -31,9 +31,10 @@ TEST(QmToolInfo, ListsEverythingTheWorkspaceHolds)
                        "      1: visible  at 8,8  layer Trees\n"
                        "    field 1: entries 2\n"
                        "      0: hidden  at 0,0  layer Trees\n"
-                       "      1: visible  at 0,0  layer Nowhere\n"
+                       "      1: visible  at 0,0  layer Nowhere  (no such layer)\n"
                        "  1: Empty  fields 1  active field 0 entry -1\n"
-                       "    field 0: entries 0\n");
+                       "    field 0: entries 0\n"
+                       "Sections this version does not read: 0\n");
 }
 
 TEST(QmToolInfo, JsonHoldsTheSameFacts)
@@ -45,14 +46,17 @@ TEST(QmToolInfo, JsonHoldsTheSameFacts)
     EXPECT_EQ(run.out,
               "{\"workspace\":\"" + sample.path + "\","
               "\"searchDirectories\":[\"" + dir + "\"],"
-              "\"tileSets\":[{\"fileName\":\"grass.pcx\",\"path\":\"" + dir + "grass.pcx\",\"width\":128,\"height\":128},"
-              "{\"fileName\":\"rocks.pcx\",\"path\":\"" + dir + "rocks.pcx\",\"width\":128,\"height\":128}],"
+              "\"tileSets\":[{\"fileName\":\"grass.pcx\",\"path\":\"" + dir + "grass.pcx\",\"missing\":false,\"width\":128,\"height\":128},"
+              "{\"fileName\":\"rocks.pcx\",\"path\":\"" + dir + "rocks.pcx\",\"missing\":false,\"width\":128,\"height\":128}],"
               "\"layers\":[{\"name\":\"Ground\",\"width\":3,\"height\":2,\"nonEmptyCells\":5},"
               "{\"name\":\"Trees\",\"width\":2,\"height\":1,\"nonEmptyCells\":2}],"
               "\"maps\":[{\"name\":\"World\",\"activeField\":0,\"activeEntry\":1,\"fields\":["
-              "[{\"visible\":true,\"x\":0,\"y\":0,\"layer\":\"Ground\"},{\"visible\":true,\"x\":8,\"y\":8,\"layer\":\"Trees\"}],"
-              "[{\"visible\":false,\"x\":0,\"y\":0,\"layer\":\"Trees\"},{\"visible\":true,\"x\":0,\"y\":0,\"layer\":\"Nowhere\"}]]},"
-              "{\"name\":\"Empty\",\"activeField\":0,\"activeEntry\":-1,\"fields\":[[]]}]}\n");
+              "[{\"visible\":true,\"x\":0,\"y\":0,\"layer\":\"Ground\",\"layerExists\":true},"
+              "{\"visible\":true,\"x\":8,\"y\":8,\"layer\":\"Trees\",\"layerExists\":true}],"
+              "[{\"visible\":false,\"x\":0,\"y\":0,\"layer\":\"Trees\",\"layerExists\":true},"
+              "{\"visible\":true,\"x\":0,\"y\":0,\"layer\":\"Nowhere\",\"layerExists\":false}]]},"
+              "{\"name\":\"Empty\",\"activeField\":0,\"activeEntry\":-1,\"fields\":[[]]}],"
+              "\"unreadSections\":[]}\n");
 }
 
 TEST(QmToolInfo, JsonEscapesNamesFromTheFile)
@@ -75,7 +79,7 @@ TEST(QmToolInfo, JsonEscapesNamesFromTheFile)
     }
 }
 
-TEST(QmToolInfo, FilesThatDoNotLoadExitOneAndSayWhy)
+TEST(QmToolInfo, FilesThatCannotBeReadExitOneAndSayWhy)
 {
     SampleWorkspace sample;
     const std::string dir = sample.dir.Path() + "/";
@@ -83,9 +87,6 @@ TEST(QmToolInfo, FilesThatDoNotLoadExitOneAndSayWhy)
     const Case cases[] = {
         {"not a workspace", "GIF89a", "not a Quillmere workspace"},
         {"cut short", sample.bytes.substr(0, sample.bytes.size() - 5), "the file is truncated or damaged"},
-        {"picture missing", File({Chunk(kTileSets, I32(1) + Str("gone.pcx"))}), "ERROR : This file doesn't exist : gone.pcx"},
-        {"layer section damaged", File({Chunk(kLayers, I32(1) + Layer("Big", 100, 100, {kEmptyCell}))}),
-         "ERROR : The workspace file is damaged"},
     };
     for (const Case& c : cases) {
         const std::string path = sample.dir.WriteFile("bad.qmws", c.bytes);
@@ -97,6 +98,58 @@ TEST(QmToolInfo, FilesThatDoNotLoadExitOneAndSayWhy)
     const ToolRun missing = RunQmTool({"info", dir + "missing.qmws"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+// A workspace that loads only part way is listed as far as it loaded; the status still says it
+// did not load completely.
+TEST(QmToolInfo, APartlyLoadedWorkspaceIsListedAsFarAsItLoadedAndExitsOne)
+{
+    SampleWorkspace sample;
+    const std::string path = sample.dir.WriteFile(
+        "partly.qmws", File({Chunk(kLayers, I32(1) + Layer("Ground", 1, 1, {kEmptyCell})),
+                             Chunk(kMaps, I32(2) + Map("World", {{{true, 0, 0, "Ground"}}}, 0, 0) + "cut")}));
+    const ToolRun run = RunQmTool({"info", path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("ERROR : The workspace file is damaged : "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ERROR : The workspace did not load completely : " + path), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Workspace: " + path + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  0: Ground  1x1  non-empty cells 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  0: World  fields 1  active field 0 entry 0\n"), std::string::npos) << run.out;
+    const ToolRun json = RunQmTool({"info", path, "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_NE(json.out.find("\"layers\":[{\"name\":\"Ground\""), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.back(), '\n');
+}
+
+// What the workspace keeps without reading it is listed: a picture that is not found (its cells
+// are kept) and the sections this version does not read.
+TEST(QmToolInfo, MissingPicturesAndUnreadSectionsAreListed)
+{
+    CTestTempDir dir;
+    const std::string path = dir.WriteFile(
+        "kept.qmws", File({Chunk(kTileSets, I32(1) + Str("gone.pcx")), Chunk(0x12345678, "later"),
+                           Chunk(kLayers, I32(1) + Layer("Ground", 1, 1, {Block(0, 8, 8)}))}));
+    const ToolRun run = RunQmTool({"info", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("ERROR : This file doesn't exist : gone.pcx"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Tile sets: 1\n  0: gone.pcx  (missing: its cells are kept)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Sections this version does not read: 1\n  0x12345678  5 bytes\n"), std::string::npos)
+        << run.out;
+    const ToolRun json = RunQmTool({"info", path, "--json"});
+    EXPECT_NE(json.out.find("{\"fileName\":\"gone.pcx\",\"path\":null,\"missing\":true,\"width\":0,\"height\":0}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"unreadSections\":[{\"id\":\"0x12345678\",\"size\":5}]}\n"), std::string::npos) << json.out;
+}
+
+// Without a runtime directory (cron, CI, root without a session) Qt would warn on stderr, which
+// carries the tool's own messages; no run says anything but those.
+TEST(QmToolInfo, NoRunWarnsAboutTheRuntimeDirectory)
+{
+    SampleWorkspace sample;
+    const ToolRun run = RunQmTool({"info", sample.path}, {"XDG_RUNTIME_DIR"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(QmToolInfo, BadUsageGivesStatusTwo)

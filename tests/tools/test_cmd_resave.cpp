@@ -73,9 +73,9 @@ TEST(QmToolResave, FailuresExitOneAndLeaveTheFileAsItWas)
     SampleWorkspace sample;
     struct Case { const char* what; std::string bytes; std::vector<std::string> extra; std::string message; };
     const Case cases[] = {
-        {"picture missing: a partial workspace is never saved",
-         File({Chunk(kTileSets, I32(1) + Str("gone.pcx")), Chunk(kLayers, I32(1) + Layer("L", 1, 1, {kEmptyCell}))}), {},
-         "ERROR : This file doesn't exist : gone.pcx"},
+        {"layers damaged: a partial workspace is never saved",
+         File({Chunk(kLayers, I32(2) + Layer("L", 1, 1, {kEmptyCell}) + "cut"), Chunk(kMaps, I32(0))}), {},
+         "ERROR : The workspace file is damaged"},
         {"not a workspace", "just some text", {}, "not a Quillmere workspace"},
         {"target directory missing", sample.bytes, {"-o", sample.dir.Path("no/such/dir/out.qmws")},
          "ERROR : Can't save the workspace " + sample.dir.Path("no/such/dir/out.qmws") + " : No such file or directory"},
@@ -90,6 +90,21 @@ TEST(QmToolResave, FailuresExitOneAndLeaveTheFileAsItWas)
         EXPECT_EQ(ReadWholeFile(path), c.bytes) << c.what;
         EXPECT_FALSE(std::filesystem::exists(sample.dir.Path("case.bak"))) << c.what;
     }
+}
+
+// A picture that is not found keeps its place and name: the workspace is whole and saves as it was.
+TEST(QmToolResave, AMissingPictureIsWrittenBackByName)
+{
+    SampleWorkspace sample;
+    const std::string bytes =
+        File({Chunk(kDirectories, I32(1) + Str(sample.dir.Path() + "/")), Chunk(kTileSets, I32(1) + Str("gone.pcx")),
+              Chunk(kLayers, I32(1) + Layer("L", 1, 1, {Block(0, 8, 8)})), Chunk(kMaps, I32(0))});
+    const std::string path = sample.dir.WriteFile("case.qmws", bytes);
+    const ToolRun run = RunQmTool({"resave", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("ERROR : This file doesn't exist : gone.pcx"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+    EXPECT_EQ(ReadWholeFile(sample.dir.Path("case.bak")), bytes);
 }
 
 TEST(QmToolResave, BackupThatCannotBeMadeIsAnsweredNo)
