@@ -345,6 +345,18 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
     }
 }
 
+namespace {
+
+// How many blocks of step pixels a target of pixels may show from its first one: a partly shown
+// block at each end included, and never more than any layer has, however small the step.
+int32_t BlocksAcross(unsigned pixels, float step)
+{
+    const float blocks = float(pixels) / step;
+    return blocks < float(CMapLayer::kMaxSide) ? int32_t(blocks) + 1 : CMapLayer::kMaxSide + 1;
+}
+
+} // namespace
+
 void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom)
 {
     if (!target || !(zoom > 0.0f) || !std::isfinite(zoom)) return;
@@ -364,8 +376,8 @@ void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX,
 void CMapLayer::DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine,
                                float step)
 {
-    const int64_t columns = int64_t(float(target->getWidth()) / step) + 1;
-    const int64_t lines = int64_t(float(target->getHeight()) / step) + 1;
+    const int64_t columns = BlocksAcross(target->getWidth(), step);
+    const int64_t lines = BlocksAcross(target->getHeight(), step);
     const int64_t endColumn = std::min<int64_t>(int64_t(firstColumn) + columns, m_width);
     const int64_t endLine = std::min<int64_t>(int64_t(firstLine) + lines, m_height);
     for (int64_t l = std::max(0, firstLine); l < endLine; ++l) {

@@ -5,6 +5,36 @@
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A zoom that gives the content a size: finite and above zero.
+bool IsDrawingZoom(float zoom) { return zoom > 0.0f && std::isfinite(zoom); }
+
+// The pixels that blocks take at zoom, saturating where no picture could be that large.
+uint64_t ZoomedPixels(int32_t blocks, float zoom)
+{
+    const double pixels = double(blocks) * 8.0 * double(zoom);
+    if (!(pixels > 0.0)) return 0;
+    return pixels >= 18446744073709551616.0 ? std::numeric_limits<uint64_t>::max() : uint64_t(pixels);
+}
+
+// The target pixel where an entry's offset lands at zoom, along one axis of limit pixels; false when
+// none of the entry, extent pixels long at zoom, reaches the target. A workspace may hold any 32-bit
+// offset, which zoomed can lie beyond every integer position; an entry that reaches the target
+// starts within extent of it, so its position is an integer.
+bool Place(int32_t offset, float zoom, float extent, unsigned limit, int32_t* at)
+{
+    const float zoomed = float(offset) * zoom;
+    if (zoomed >= float(limit) || zoomed + extent <= 0.0f) return false;
+    *at = sdm_Truncate(zoomed);
+    return true;
+}
+
+} // namespace
+
 bool CMapRenderer::ShowLayer(const char* name)
 {
     m_shown = nullptr;
@@ -18,24 +48,27 @@ bool CMapRenderer::ShowLayer(const char* name)
 
 uint64_t CMapRenderer::GetWidth(float zoom) const
 {
-    return m_shown ? uint64_t(float(m_shown->GetWidthInBlocks()) * 8.0f * zoom) : 0;
+    return m_shown && IsDrawingZoom(zoom) ? ZoomedPixels(m_shown->GetWidthInBlocks(), zoom) : 0;
 }
 
 uint64_t CMapRenderer::GetHeight(float zoom) const
 {
-    return m_shown ? uint64_t(float(m_shown->GetHeightInBlocks()) * 8.0f * zoom) : 0;
+    return m_shown && IsDrawingZoom(zoom) ? ZoomedPixels(m_shown->GetHeightInBlocks(), zoom) : 0;
 }
 
 void CMapRenderer::Draw(sdm_cPixels& target, float zoom) const
 {
-    if (!m_shown) return;
+    if (!m_shown || !IsDrawingZoom(zoom)) return;
+    const float block = 8.0f * zoom;
     for (int32_t f = 0; f < m_shown->GetFieldCount(); ++f) {
         const CMapField* field = m_shown->GetField(f);
         for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
             const CMapFieldEntry* entry = field->GetEntry(e);
-            CMapLayer* layer = FindMapLayer(entry->GetLayerName());
-            if (entry->visible && layer)
-                layer->Draw(&target, int32_t(float(entry->x) * zoom), int32_t(float(entry->y) * zoom), 0, 0, zoom);
+            CMapLayer* layer = entry->visible ? FindMapLayer(entry->GetLayerName()) : nullptr;
+            int32_t x = 0, y = 0;
+            if (layer && Place(entry->x, zoom, float(layer->GetWidth()) * block, target.getWidth(), &x) &&
+                Place(entry->y, zoom, float(layer->GetHeight()) * block, target.getHeight(), &y))
+                layer->Draw(&target, x, y, 0, 0, zoom);
         }
     }
 }

@@ -27,13 +27,15 @@ public:
     void ShowNothing() { m_shown = nullptr; }
     const CTileMap* GetShownMap() const { return m_shown; }
 
-    // Size in pixels of the shown content at zoom; 0 x 0 when nothing is shown.
+    // Size in pixels of the shown content at zoom; 0 x 0 when nothing is shown or zoom is not a
+    // finite positive number. A size beyond 64 bits saturates (no picture is that large).
     uint64_t GetWidth(float zoom) const;
     uint64_t GetHeight(float zoom) const;
 
     // Draws the shown content onto target from its top-left corner at zoom. Offsets are scaled with
     // the layers, so a zoomed picture is the same map, only larger; the target clips what lies
-    // beyond it.
+    // beyond it, and entries wholly beyond it are not drawn at all, however far away. Nothing is
+    // drawn at a zoom that is not a finite positive number.
     void Draw(sdm_cPixels& target, float zoom) const;
 
     // Makes target a 32-bit buffer of width x height cleared to black, the ground the content is

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,47 @@ TEST(QmToolRender, OutputSizeIsTheMapInBlocksTimesEightTimesTheZoom)
         const QImage png(QString::fromStdString(out));
         EXPECT_EQ(png.width(), c.width) << c.zoom;
         EXPECT_EQ(png.height(), c.height) << c.zoom;
+    }
+}
+
+TEST(QmToolRender, AnEntryAtTheFarthestOffsetsIsLeftOutOrRefusedCleanly)
+{
+    // World with its Trees entry moved by one field of the file to the ends of the 32-bit range.
+    // Toward the left or the top it lies out of sight and World draws as Ground alone; toward the
+    // right or the bottom it makes World too large to draw.
+    SampleWorkspace sample;
+    const std::string trees = I32(1) + I32(8) + I32(8) + Str("Trees");
+    ASSERT_EQ(sample.bytes.find(trees), sample.bytes.rfind(trees));
+    const int32_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+    struct Case { int32_t x, y; const char* zoom; bool drawn; };
+    const Case cases[] = {
+        {lowest, 8, "0.25", true}, {lowest, 8, "1", true}, {lowest, 8, "4", true},
+        {8, lowest, "0.25", true}, {8, lowest, "1", true}, {8, lowest, "4", true},
+        {lowest, lowest, "4", true},
+        {highest, 8, "0.25", false}, {highest, 8, "1", false}, {highest, 8, "4", false},
+        {8, highest, "0.25", false}, {8, highest, "4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Trees at (" << c.x << ", " << c.y << ") zoom " << c.zoom);
+        std::string bytes = sample.bytes;
+        bytes.replace(bytes.find(trees), trees.size(), I32(1) + I32(c.x) + I32(c.y) + Str("Trees"));
+        const std::string path = sample.dir.WriteFile("far.qmws", bytes);
+        const std::string out = sample.dir.Path("far.png"), groundOut = sample.dir.Path("ground.png");
+        std::filesystem::remove(out);
+        const ToolRun run = RunQmTool({"render", path, "--map", "World", "--zoom", c.zoom, "-o", out});
+        if (!c.drawn) {
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("ERROR : The picture would be too large : "), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(out));
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const ToolRun ground = RunQmTool({"render", sample.path, "--layer", "Ground", "--zoom", c.zoom, "-o", groundOut});
+        ASSERT_EQ(ground.exitCode, 0) << ground.err;
+        EXPECT_EQ(run.out, ground.out);
+        const QImage png(QString::fromStdString(out));
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(CountDifferences(png, QImage(QString::fromStdString(groundOut))), 0);
     }
 }
 
