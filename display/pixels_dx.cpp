@@ -89,7 +89,7 @@ void sdm_cPixelsDx::readSurfaceDesc()
 
 bool sdm_cPixelsDx::setGeometry(unsigned width, unsigned height, unsigned bitsPerPixel)
 {
-    if (getWidth() == width && getHeight() == height && getBitsPerPixel() == bitsPerPixel) return true;
+    if (hasGeometry(width, height, bitsPerPixel)) return true;
     bool ok = createDirectDrawSurface(width, height, bitsPerPixel);
     if (!ok && !systemMemory) {
         systemMemory = true; // video memory is short: system memory from now on
@@ -136,8 +136,9 @@ bool sdm_cPixelsDx::createSurfaceInFormat(sdm_sSurfaceDesc desc, unsigned bitsPe
         return false;
     }
     sdm_cSurface* surface = nullptr;
+    const sdm_sFormatChoice* chosen = preferred;
     auto create = [&](const sdm_sFormatChoice& format) {
-        useShifts(format);
+        chosen = &format;
         if (desc.flags & SDM_DDSD_PIXELFORMAT) desc.pixelFormat = sdm_MakePixelFormat(format);
         return sdm_cDevice::Instance()->CreateSurface(desc, &surface);
     };
@@ -154,6 +155,7 @@ bool sdm_cPixelsDx::createSurfaceInFormat(sdm_sSurfaceDesc desc, unsigned bitsPe
         }
     }
     adoptSurface(surface);
+    useShifts(*chosen);
     return true;
 }
 
@@ -228,6 +230,10 @@ void sdm_cPixelsDx::releaseSurface()
     m_pd3d.reset();
     m_pddSurface.reset();
     setNbMaxPrimitives(0, 0, 0);
+    // Without a surface the buffer has no size and no format, whatever it had before: a later
+    // setGeometry to the old geometry must make a surface again.
+    surfaceDesc = sdm_sSurfaceDesc{};
+    placement = &kNoPlacement;
 }
 
 // ---- clear and copy ------------------------------------------------------------------------------

@@ -21,6 +21,11 @@ public:
     sdm_cPixelsDx(const sdm_cPixelsDx&) = delete;
 
     bool setGeometry(unsigned width, unsigned height, unsigned bitsPerPixel) override;
+    // True when the buffer has a surface of this size and depth.
+    bool hasGeometry(unsigned width, unsigned height, unsigned bitsPerPixel) const
+    {
+        return m_pddSurface && getWidth() == width && getHeight() == height && getBitsPerPixel() == bitsPerPixel;
+    }
     unsigned getWidth() const override { return surfaceDesc.width; }
     unsigned getHeight() const override { return surfaceDesc.height; }
     unsigned getBitsPerPixel() const override { return surfaceDesc.pixelFormat.bitCount; }

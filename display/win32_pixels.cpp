@@ -30,7 +30,8 @@ void sdm_cWin32Pixels::releaseGdiObjects()
 
 bool sdm_cWin32Pixels::setGeometry(unsigned width, unsigned height, unsigned bitsPerPixel)
 {
-    if (getWidth() == width && getHeight() == height && getBitsPerPixel() == bitsPerPixel) return true;
+    // A buffer whose drawing objects could not be made lacks them: the same geometry makes them.
+    if (hasGeometry(width, height, bitsPerPixel) && m_hCompatibleDC) return true;
     releaseGdiObjects();
     bool ok = sdm_cPixelsDx::setGeometry(width, height, bitsPerPixel);
     if (ok) {

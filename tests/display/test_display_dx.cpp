@@ -473,4 +473,38 @@ TEST_F(DisplayDxTest, ViewportGeometry)
     EXPECT_FALSE(v->setScreenRect(10, 10, 5, 5)) << "an upside-down rectangle";
 }
 
+TEST_F(DisplayDxTest, AViewportWhoseResizeFailedMakesItsPixelsAgain)
+{
+    Attached();
+    struct Case
+    {
+        const char* what;
+        std::function<bool(sdm_cViewportDx&)> setBack;
+    };
+    const Case cases[] = {
+        {"screen rectangle", [](sdm_cViewportDx& v) { return v.setScreenRect(110, 60, 130, 70); }},
+        {"geometry", [](sdm_cViewportDx& v) { return v.setGeometry(110, 60, 20, 10, -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdm_cViewportDx* v = Viewport(110, 60, 130, 70, 1, 0, 0);
+        ASSERT_NE(v, nullptr);
+        sdm_cTestSeams::Fail(sdm_eSeam::CreateSurface);
+        EXPECT_FALSE(v->setScreenRect(110, 60, 150, 90));
+        sdm_cTestSeams::Reset();
+        EXPECT_EQ(v->pixels().m_pddSurface, nullptr);
+        EXPECT_EQ(v->getWidth(), 0u) << "no pixels: no size";
+
+        ASSERT_TRUE(c.setBack(*v));
+        ASSERT_NE(v->pixels().m_pddSurface, nullptr);
+        EXPECT_EQ(v->getWidth(), 20u);
+        EXPECT_EQ(v->getHeight(), 10u);
+        ASSERT_TRUE(v->getPixels()->clear(0, 1, 0));
+        EXPECT_TRUE(v->present());
+        EXPECT_EQ(Front(10, 10), 0x00FF00u);
+        EXPECT_EQ(Front(29, 19), 0x00FF00u);
+        EXPECT_TRUE(display->removeViewport(v));
+    }
+}
+
 } // namespace

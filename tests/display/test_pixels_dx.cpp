@@ -128,6 +128,53 @@ TEST_F(PixelsTest, VideoMemoryShortageFallsBackToSystemMemoryForGood)
     EXPECT_TRUE(p.isSystemMemory()) << "a buffer that fell back stays in system memory";
 }
 
+TEST_F(PixelsTest, AFailedResizeLeavesNoSurfaceAndTheNextSetUpMakesOne)
+{
+    struct Geometry
+    {
+        unsigned width, height, bits;
+    };
+    struct Case
+    {
+        const char* what;
+        Geometry before, failed;
+    };
+    const Case cases[] = {
+        {"larger", {4, 4, 32}, {8, 8, 32}},
+        {"other depth", {4, 4, 32}, {4, 4, 16}},
+        {"one column more", {4, 3, 16}, {5, 3, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = Buffer(c.before.width, c.before.height, c.before.bits);
+        sdm_cTestSeams::Fail(sdm_eSeam::CreateSurface); // every format, in either memory
+        EXPECT_FALSE(p->setGeometry(c.failed.width, c.failed.height, c.failed.bits));
+        sdm_cTestSeams::Reset();
+        // The old surface is gone, and the buffer says so.
+        EXPECT_EQ(p->m_pddSurface, nullptr);
+        EXPECT_EQ(p->getWidth(), 0u);
+        EXPECT_EQ(p->getHeight(), 0u);
+        EXPECT_EQ(p->getBitsPerPixel(), 0u);
+        EXPECT_EQ(p->getPitch(), 0u);
+        EXPECT_EQ(p->makePixel(0x80, 0x40, 0x20), sdm_cPixelsDx().makePixel(0x80, 0x40, 0x20))
+            << "no surface, no format: components are placed as before any surface";
+        // Set back to its old geometry, it really makes a surface of it.
+        ASSERT_TRUE(p->setGeometry(c.before.width, c.before.height, c.before.bits));
+        ASSERT_NE(p->m_pddSurface, nullptr);
+        EXPECT_EQ(p->getWidth(), c.before.width);
+        EXPECT_EQ(p->getHeight(), c.before.height);
+        EXPECT_EQ(p->getBitsPerPixel(), c.before.bits);
+        EXPECT_EQ(p->makePixel(255, 255, 255), c.before.bits == 32 ? 0xFFFFFFu : 0xFFFFu);
+        EXPECT_TRUE(p->clear(1, 1, 1));
+        EXPECT_EQ(RawPixel(*p, c.before.width - 1, c.before.height - 1), p->makePixel(255, 255, 255));
+        EXPECT_TRUE(p->setGeometry(c.failed.width, c.failed.height, c.failed.bits)) << "and the failed one, now";
+        EXPECT_EQ(p->getWidth(), c.failed.width);
+    }
+    sdm_cPixelsDx fresh;
+    EXPECT_FALSE(fresh.setGeometry(0, 0, 0)) << "the geometry of a buffer without surface is not one it has";
+    EXPECT_EQ(fresh.m_pddSurface, nullptr);
+}
+
 TEST_F(PixelsTest, SameGeometryKeepsThePixels)
 {
     auto p = Buffer(4, 3, 16);

@@ -202,7 +202,10 @@ TEST_F(Win32PixelsTest, SetGeometryReleasesItsDrawingObjectsOnFailure)
         EXPECT_TRUE(p.clear(0, 0, 0));
         EXPECT_NE(p.drawBegin(), nullptr) << "and not left busy";
         p.drawEnd();
-        EXPECT_TRUE(p.setGeometry(8, 8, 32)) << "same geometry: nothing to do";
+        const sdm_cSurface* surface = p.m_pddSurface.get();
+        EXPECT_TRUE(p.setGeometry(8, 8, 32));
+        EXPECT_TRUE(p.hasCompatibleDC()) << "the same geometry again makes the drawing objects it lacks";
+        EXPECT_EQ(p.m_pddSurface.get(), surface) << "on the surface it kept";
         EXPECT_TRUE(p.setGeometry(9, 8, 32));
         EXPECT_TRUE(p.hasCompatibleDC());
     }
