@@ -104,15 +104,24 @@ void CMapDialogBase::AddOkCancel(int okX, int okY, int cancelX, int cancelY)
 bool CMapDialogBase::ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high, int32_t* value)
 {
     int32_t parsed = 0;
-    std::string message;
-    if (!ParseInteger(ToText(edit->text()), &parsed)) {
-        message = "Please enter an integer.";
-    } else if (parsed < low || parsed > high) {
-        message = "Please enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".";
-    } else {
-        *value = parsed;
-        return true;
-    }
+    if (!ParseInteger(ToText(edit->text()), &parsed)) return Refuse(edit, "Please enter an integer.");
+    if (parsed < low || parsed > high)
+        return Refuse(edit,
+                      "Please enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".");
+    *value = parsed;
+    return true;
+}
+
+bool CMapDialogBase::ExchangeName(QLineEdit* edit, std::string* name)
+{
+    const std::string text = ToText(edit->text());
+    if (text.empty()) return Refuse(edit, "Please enter a name.");
+    *name = text;
+    return true;
+}
+
+bool CMapDialogBase::Refuse(QLineEdit* edit, const std::string& message)
+{
     GetMessageService().ShowText(message.c_str());
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();

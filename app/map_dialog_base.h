@@ -49,6 +49,9 @@ protected:
     // the message goes through the message service, the field is selected and the result is
     // false (the dialog stays open).
     bool ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high, int32_t* value);
+    // Reads a name field the same way: an empty text is no name and gives "Please enter a name.";
+    // any other text is taken as it is.
+    bool ExchangeName(QLineEdit* edit, std::string* name);
 
     // A line edit that takes digits only, as a number-only edit control does.
     QLineEdit* AddNumberEdit(int32_t id, int x, int y, int width, int height, int32_t value);
@@ -67,6 +70,10 @@ protected:
     bool ExchangeBlocks(const BlockEdits& edits, int32_t* xBlocks, int32_t* yBlocks);
 
 private:
+    // Shows message, selects the field that caused it and gives false: a refused field keeps the
+    // dialog open.
+    bool Refuse(QLineEdit* edit, const std::string& message);
+
     int m_baseX; // dialog base units in pixels
     int m_baseY;
 };

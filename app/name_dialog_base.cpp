@@ -17,6 +17,5 @@ CNameDialogBase::CNameDialogBase(QWidget* parent, const char* caption, const cha
 
 void CNameDialogBase::accept()
 {
-    m_name = ToText(m_edit->text());
-    CMapDialogBase::accept();
+    if (ExchangeName(m_edit, &m_name)) CMapDialogBase::accept();
 }

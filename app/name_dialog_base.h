@@ -4,14 +4,14 @@
 #include <string>
 
 // What "Create new layer" and "Create new map" share: one labelled edit holding a proposed name,
-// selected for typing over, and OK and Cancel beside it. No check here; whoever creates the element
-// refuses a name it cannot use.
+// selected for typing over, and OK and Cancel beside it. OK with the edit emptied is refused with a
+// message and the dialog stays open; whoever creates the element refuses a name that is taken.
 class CNameDialogBase : public CMapDialogBase
 {
     Q_OBJECT
 
 public:
-    // The name; the edit's text once OK was pressed.
+    // The name; the edit's text once OK was accepted.
     const std::string& GetName() const { return m_name; }
 
 public slots:

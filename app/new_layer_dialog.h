@@ -1,8 +1,8 @@
 #pragma once
 #include "app/name_dialog_base.h"
 
-// "Create new layer": the name of the layer to create, proposed by the caller. No check here; the
-// command that creates the layer refuses an existing name.
+// "Create new layer": the name of the layer to create, proposed by the caller. An empty name is
+// refused here; the command that creates the layer refuses an existing one.
 class CNewLayerDialog : public CNameDialogBase
 {
     Q_OBJECT

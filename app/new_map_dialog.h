@@ -1,8 +1,8 @@
 #pragma once
 #include "app/name_dialog_base.h"
 
-// "Create new map": the name of the map to create, proposed by the caller. No check here; the page
-// refuses an existing name.
+// "Create new map": the name of the map to create, proposed by the caller. An empty name is refused
+// here; the page refuses an existing one.
 class CNewMapDialog : public CNameDialogBase
 {
     Q_OBJECT

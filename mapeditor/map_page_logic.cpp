@@ -41,6 +41,14 @@ size_t SelectionBufferLength(const std::vector<std::string>& paths)
     return length + (slash == std::string::npos ? 0 : slash) + 1;
 }
 
+// Layers and maps are found by their names: an empty one is refused, saying so with refusal.
+bool IsName(const std::string& name, const char* refusal)
+{
+    if (!name.empty()) return true;
+    GetMessageService().ShowText(refusal);
+    return false;
+}
+
 // Creating a map or importing tiles changes the workspace without an editing command; the
 // document must still offer to save it.
 void MarkWorkspaceModified()
@@ -76,6 +84,7 @@ CMapLayer* CMapPageLogic::CreateNewLayer(std::optional<std::string> name, std::o
 {
     std::string layerName = name ? *name : MakeUniqueLayerName("Layer");
     if (!name && !AskNewLayerName(&layerName)) return nullptr;
+    if (!IsName(layerName, "ERROR : A layer must have a name !")) return nullptr;
     LayerSize layerSize = size ? *size : kInitialLayerSize;
     if (!size && !AskLayerSize(&layerSize)) return nullptr;
     std::unique_ptr<CAddMapLayerCommand> command(
@@ -93,6 +102,7 @@ CTileMap* CMapPageLogic::CreateNewMap(std::optional<std::string> name)
 {
     std::string mapName = name ? *name : MakeUniqueMapName("Map");
     if (!name && !AskNewMapName(&mapName)) return nullptr;
+    if (!IsName(mapName, "ERROR : A map must have a name !")) return nullptr;
     std::unique_ptr<CTileMap> map(new (std::nothrow) CTileMap());
     if (!map) {
         GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);

@@ -206,7 +206,7 @@ TEST_F(MapDialogTest, NameDialogsHandBackWhatWasTyped)
         {false, "Layer2", "Ground", true, "Ground"},
         {false, "Layer2", "Ground", false, "Layer2"},
         {true, "Map", "Ch\u00e2teau", true, "Ch\xe2teau"},
-        {true, "Map1", "  ", true, "  "}, // no check here: the page refuses what it cannot use
+        {true, "Map1", "  ", true, "  "}, // blanks are a name: only an empty text is none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -227,6 +227,37 @@ TEST_F(MapDialogTest, NameDialogsHandBackWhatWasTyped)
         }
         const std::string name = c.map ? static_cast<CNewMapDialog&>(*dialog).GetName() : static_cast<CNewLayerDialog&>(*dialog).GetName();
         EXPECT_EQ(c.result, name);
+    }
+}
+
+TEST_F(MapDialogTest, AnEmptyNameKeepsTheDialogOpenWithAMessage)
+{
+    for (bool map : {false, true}) {
+        SCOPED_TRACE(map ? "Create new map" : "Create new layer");
+        messages.Clear();
+        std::unique_ptr<CNameDialogBase> dialog;
+        if (map) {
+            dialog = std::make_unique<CNewMapDialog>("Map2");
+        } else {
+            dialog = std::make_unique<CNewLayerDialog>("Layer2");
+        }
+        QLineEdit* edit = Edit(*dialog, map ? CNewMapDialog::kIdName : CNewLayerDialog::kIdName);
+        edit->clear();
+        // Away from the edit first, so that the refusal is seen giving it back.
+        dialog->Control(CMapDialogBase::kIdOk)->setFocus();
+
+        EXPECT_FALSE(PressOk(*dialog));
+        ASSERT_EQ(1u, messages.Count());
+        EXPECT_EQ("Please enter a name.", messages.Last().text);
+        EXPECT_EQ("Quillmere", messages.Last().caption);
+        EXPECT_EQ(edit, dialog->focusWidget());
+        EXPECT_EQ(map ? "Map2" : "Layer2", dialog->GetName()) << "the proposal stands until a name is accepted";
+
+        // A name typed afterwards is taken.
+        edit->setText("Cave");
+        EXPECT_TRUE(PressOk(*dialog));
+        EXPECT_EQ("Cave", dialog->GetName());
+        EXPECT_EQ(1u, messages.Count());
     }
 }
 

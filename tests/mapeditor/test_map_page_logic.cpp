@@ -264,6 +264,50 @@ TEST_F(MapPageLogicTest, ALayerNameThatExistsIsRefusedWithTheMessage)
     EXPECT_EQ(1, GetMapLayerCount());
 }
 
+TEST_F(MapPageLogicTest, AnEmptyNameCreatesNothingAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        bool map;
+        bool given; // given by the caller, else handed back by the name dialog
+        std::vector<std::string> asked;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"layer named by the caller", false, true, {}, "ERROR : A layer must have a name !"},
+        {"layer named by the dialog", false, false, {"Create new layer:Layer2"}, "ERROR : A layer must have a name !"},
+        {"map named by the caller", true, true, {}, "ERROR : A map must have a name !"},
+        {"map named by the dialog", true, false, {"Create new map:Map"}, "ERROR : A map must have a name !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetWorkspaceHistory().RemoveAll();
+        RemoveAllMapLayers();
+        RemoveAllTileMaps();
+        AddLayer("Layer");
+        AddLayer("Layer1");
+        CAnsweringPageLogic fresh;
+        fresh.layerNames = {""};
+        fresh.mapNames = {""};
+        fresh.layerSizes = {LayerSize{2, 2}};
+        messages.Clear();
+        modified = false;
+        const std::optional<std::string> name = c.given ? std::optional<std::string>("") : std::nullopt;
+
+        const bool created = c.map ? fresh.CreateNewMap(name) != nullptr
+                                   : fresh.CreateNewLayer(name, LayerSize{2, 2}) != nullptr;
+        EXPECT_FALSE(created);
+        EXPECT_EQ(c.asked, fresh.asked);
+        EXPECT_EQ(std::vector<std::string>{c.message}, MessageTexts());
+        EXPECT_EQ(2, GetMapLayerCount());
+        EXPECT_EQ(0, GetTileMapCount());
+        EXPECT_TRUE(fresh.TreeItems(MapTree::AvailableMaps).empty());
+        EXPECT_EQ(0, GetWorkspaceHistory().Count());
+        EXPECT_FALSE(modified);
+    }
+}
+
 TEST_F(MapPageLogicTest, CreateNewMapProposesAFreeNameAndRefusesDuplicates)
 {
     struct Case
