@@ -294,7 +294,9 @@ TEST_F(EditHistoryTest, UnnamedRedoAndCustomIds)
     EXPECT_EQ(menu.items.back(), (MenuItem{2, "&Redo", false}));
 }
 
-TEST_F(EditHistoryTest, WorkspaceHistoryMarksTheDocumentOnDoOnly)
+// Do marks the document whatever happens; Undo and Redo mark it whenever there was something to
+// undo or redo (a command failing part way may already have changed the workspace).
+TEST_F(EditHistoryTest, WorkspaceHistoryMarksTheDocumentOnDoUndoAndRedo)
 {
     bool modified = false;
     CWorkspaceHistory history;
@@ -314,10 +316,29 @@ TEST_F(EditHistoryTest, WorkspaceHistoryMarksTheDocumentOnDoOnly)
     EXPECT_TRUE(modified);
     delete unrecorded;
 
+    struct Step
+    {
+        const char* what;
+        int32_t (CWorkspaceHistory::*step)();
+        bool marks;
+    };
+    const Step steps[] = {
+        {"undo A", &CWorkspaceHistory::Undo, true},
+        {"nothing left to undo", &CWorkspaceHistory::Undo, false},
+        {"redo A", &CWorkspaceHistory::Redo, true},
+        {"nothing left to redo", &CWorkspaceHistory::Redo, false},
+    };
+    for (const Step& s : steps) {
+        modified = false;
+        (history.*s.step)();
+        EXPECT_EQ(modified, s.marks) << s.what;
+    }
+    auto stuck = Cmd("S");
+    stuck->undoResult = 0;
+    ASSERT_EQ(history.Do(stuck, 1), 1);
     modified = false;
-    history.Undo();
-    history.Redo();
-    EXPECT_FALSE(modified);
+    EXPECT_EQ(history.Undo(), 0);
+    EXPECT_TRUE(modified) << "an undo that failed part way";
 }
 
 TEST_F(EditHistoryTest, ApplicationHistoryIsOneInstanceOfCapacity100)
