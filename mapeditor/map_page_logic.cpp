@@ -41,7 +41,9 @@ size_t SelectionBufferLength(const std::vector<std::string>& paths)
     return length + (slash == std::string::npos ? 0 : slash) + 1;
 }
 
-// Layers and maps are found by their names: an empty one is refused, saying so with refusal.
+// Layers and maps are found by their names: an empty one typed by the user is refused, saying so
+// with refusal. (Names given by the caller are taken as they are: a workspace written by an earlier
+// version may hold an empty one, and its content must still load.)
 bool IsName(const std::string& name, const char* refusal)
 {
     if (!name.empty()) return true;
@@ -83,8 +85,8 @@ void CMapPageLogic::ResetMapEditor()
 CMapLayer* CMapPageLogic::CreateNewLayer(std::optional<std::string> name, std::optional<LayerSize> size)
 {
     std::string layerName = name ? *name : MakeUniqueLayerName("Layer");
-    if (!name && !AskNewLayerName(&layerName)) return nullptr;
-    if (!IsName(layerName, "ERROR : A layer must have a name !")) return nullptr;
+    if (!name && (!AskNewLayerName(&layerName) || !IsName(layerName, "ERROR : A layer must have a name !")))
+        return nullptr;
     LayerSize layerSize = size ? *size : kInitialLayerSize;
     if (!size && !AskLayerSize(&layerSize)) return nullptr;
     std::unique_ptr<CAddMapLayerCommand> command(
@@ -101,8 +103,7 @@ CMapLayer* CMapPageLogic::CreateNewLayer(std::optional<std::string> name, std::o
 CTileMap* CMapPageLogic::CreateNewMap(std::optional<std::string> name)
 {
     std::string mapName = name ? *name : MakeUniqueMapName("Map");
-    if (!name && !AskNewMapName(&mapName)) return nullptr;
-    if (!IsName(mapName, "ERROR : A map must have a name !")) return nullptr;
+    if (!name && (!AskNewMapName(&mapName) || !IsName(mapName, "ERROR : A map must have a name !"))) return nullptr;
     std::unique_ptr<CTileMap> map(new (std::nothrow) CTileMap());
     if (!map) {
         GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);

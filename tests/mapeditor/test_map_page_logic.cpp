@@ -264,7 +264,9 @@ TEST_F(MapPageLogicTest, ALayerNameThatExistsIsRefusedWithTheMessage)
     EXPECT_EQ(1, GetMapLayerCount());
 }
 
-TEST_F(MapPageLogicTest, AnEmptyNameCreatesNothingAndSaysWhy)
+// An empty name typed by the user is refused with a message; one given by the caller (a workspace
+// file of an earlier version may hold one) is taken, so that the file's content still loads.
+TEST_F(MapPageLogicTest, AnEmptyNameFromTheUserCreatesNothingAndSaysWhy)
 {
     struct Case
     {
@@ -272,13 +274,13 @@ TEST_F(MapPageLogicTest, AnEmptyNameCreatesNothingAndSaysWhy)
         bool map;
         bool given; // given by the caller, else handed back by the name dialog
         std::vector<std::string> asked;
-        const char* message;
+        std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"layer named by the caller", false, true, {}, "ERROR : A layer must have a name !"},
-        {"layer named by the dialog", false, false, {"Create new layer:Layer2"}, "ERROR : A layer must have a name !"},
-        {"map named by the caller", true, true, {}, "ERROR : A map must have a name !"},
-        {"map named by the dialog", true, false, {"Create new map:Map"}, "ERROR : A map must have a name !"},
+        {"layer named by the caller", false, true, {}, {}},
+        {"layer named by the dialog", false, false, {"Create new layer:Layer2"}, {"ERROR : A layer must have a name !"}},
+        {"map named by the caller", true, true, {}, {}},
+        {"map named by the dialog", true, false, {"Create new map:Map"}, {"ERROR : A map must have a name !"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,14 +299,14 @@ TEST_F(MapPageLogicTest, AnEmptyNameCreatesNothingAndSaysWhy)
 
         const bool created = c.map ? fresh.CreateNewMap(name) != nullptr
                                    : fresh.CreateNewLayer(name, LayerSize{2, 2}) != nullptr;
-        EXPECT_FALSE(created);
+        EXPECT_EQ(c.given, created);
         EXPECT_EQ(c.asked, fresh.asked);
-        EXPECT_EQ(std::vector<std::string>{c.message}, MessageTexts());
-        EXPECT_EQ(2, GetMapLayerCount());
-        EXPECT_EQ(0, GetTileMapCount());
-        EXPECT_TRUE(fresh.TreeItems(MapTree::AvailableMaps).empty());
-        EXPECT_EQ(0, GetWorkspaceHistory().Count());
-        EXPECT_FALSE(modified);
+        EXPECT_EQ(c.messages, MessageTexts());
+        EXPECT_EQ(c.given && !c.map ? 3 : 2, GetMapLayerCount());
+        EXPECT_EQ(c.given && c.map ? 1 : 0, GetTileMapCount());
+        EXPECT_EQ(c.given && c.map ? 1u : 0u, fresh.TreeItems(MapTree::AvailableMaps).size());
+        EXPECT_EQ(c.given && !c.map ? 1 : 0, GetWorkspaceHistory().Count());
+        EXPECT_EQ(c.given, modified);
     }
 }
 

@@ -492,6 +492,21 @@ TEST_F(WorkspaceFileTest, ALayerTooLargeIsSkippedAndTheRestLoads)
     EXPECT_EQ(GetTileMapCount(), 1);
 }
 
+// The user can no longer give a layer or a map an empty name, but a file of an earlier version may
+// hold one: it still loads whole.
+TEST_F(WorkspaceFileTest, EmptyNamesFromAnEarlierVersionStillLoad)
+{
+    const std::string layers = Chunk(kLayers, I32(1) + Str("") + I32(1) + I32(1) + Block(0, 8, 0));
+    const std::string maps =
+        Chunk(kMaps, I32(1) + Str("") + I32(1) + I32(0) + I32(0) + I32(1) + I32(1) + I32(0) + I32(0) + Str(""));
+    EXPECT_TRUE(LoadBytes(File({layers, maps})));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    ASSERT_EQ(GetMapLayerCount(), 1);
+    ASSERT_EQ(GetTileMapCount(), 1);
+    const std::string saved = SaveBytes();
+    EXPECT_NE(saved.find(layers + maps), std::string::npos);
+}
+
 TEST_F(WorkspaceFileTest, KnownDirectoriesAreNotAddedAgain)
 {
     struct Case { const char* what; std::vector<std::string> known; std::vector<std::string> stored; std::vector<std::string> after; };
