@@ -68,9 +68,11 @@ bool sdm_cWin32Pixels::setGeometry(unsigned width, unsigned height, unsigned bit
 bool sdm_cWin32Pixels::loadPicture(const char* path, bool fitToPicture, bool sortPalette, bool mergePalette,
                                    const std::uint32_t* key)
 {
+    m_loadError.clear();
     if (!path) return false;
     sdm_cPictureLoader loader;
     if (!loader.load(path, sortPalette, mergePalette, key)) {
+        m_loadError = loader.getErrorText() ? loader.getErrorText() : "";
         write("sdm_cWin32Pixels::loadPicture() : %s\n", loader.getErrorText());
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class sdm_cDrawingContext;
 
@@ -23,6 +24,8 @@ public:
     // fitToPicture the buffer takes the picture's size. key: red in bits 16-23, green 8-15, blue
     // 0-7, or null. The map editor calls it with (path, true, false, false, null).
     bool loadPicture(const char* path, bool fitToPicture, bool sortPalette, bool mergePalette, const std::uint32_t* key);
+    // Why the last loadPicture failed to read the file (the picture loader's text), or empty.
+    const std::string& getLoadError() const { return m_loadError; }
     // A copy of the kept record; its arrays stay owned by this buffer.
     sdm_cPicture getPicture() const { return picture; }
     // Red, green, blue bytes of the picture's palette entries 0 .. paletteCount - 1.
@@ -39,4 +42,5 @@ private:
     sdm_cDrawingContext* surfaceDC = nullptr; // held only inside setGeometry
     sdm_cPicture picture;
     std::uint8_t paletteBytes[256 * 3] = {};
+    std::string m_loadError;
 };

@@ -1,6 +1,7 @@
 #include "mapeditor/tile_set.h"
 
 #include "display/display.h"
+#include "display/picture_loader.h"
 #include "foundation/file_watch_list.h"
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
@@ -38,11 +39,11 @@ void CTileSet::RemoveWatch()
     m_watchList = nullptr;
 }
 
-void CTileSet::ShowLoadFailure(const char* path)
+void CTileSet::ShowLoadFailure(const char* path, const std::string& reason)
 {
     std::string text = FormatSubjectMessage(LoadText(IDS_CANT_LOAD_BITMAP), path, SubjectLayout::Inline);
     text += "\n";
-    text += LoadText(IDS_BITMAP_256_COLORS_HINT);
+    text += reason == sdm_cPictureLoader::kTooLargeText ? reason : LoadText(IDS_BITMAP_256_COLORS_HINT);
     GetMessageService().Present(UserMessage{MessageShape::Formatted, kMessageCaption, text});
 }
 
@@ -53,9 +54,11 @@ bool CTileSet::Load(const char* path)
     // Only regular files count: opening a FIFO or a device named like a picture would wait for
     // ever or read without end.
     bool ok = IsRegularFile(path);
+    std::string reason;
     if (ok) {
         sdm_cWin32Pixels probe(false, nullptr, false);
         ok = probe.loadPicture(path, true, false, false, nullptr) && probe.getPicture().bitsPerPixel == 8;
+        reason = probe.getLoadError();
     }
     ok = ok && loadPicture(path, true, false, false, nullptr);
     if (ok) {
@@ -67,7 +70,7 @@ bool CTileSet::Load(const char* path)
         m_watchId = m_watchList->AddWatch(path, kWatchTag, this);
         ok = m_watchId != -1;
     }
-    if (!ok) ShowLoadFailure(path);
+    if (!ok) ShowLoadFailure(path, reason);
     return ok;
 }
 

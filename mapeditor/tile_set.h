@@ -58,7 +58,9 @@ public:
 
 private:
     void RemoveWatch();
-    static void ShowLoadFailure(const char* path);
+    // "Can't load bitmap" with the path, and the hint about 256 colours, or the reason when the
+    // picture is beyond the size the editor reads.
+    static void ShowLoadFailure(const char* path, const std::string& reason);
 
     int32_t m_watchId = -1;
     // The list that gave m_watchId; it outlives the watch.

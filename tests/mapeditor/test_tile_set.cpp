@@ -126,6 +126,37 @@ TEST_F(TileSetTest, APictureThatIsNotEightBitPcxIsRefusedWithTheTwoLineMessage)
     }
 }
 
+// An 8-bit run-length PCX header claiming side x side pixels, a few bytes of data and a palette:
+// a file of under a kilobyte that would ask for gigabytes.
+std::string HugePcx(uint16_t side)
+{
+    std::string bytes(128, '\0');
+    bytes[0] = 0x0A, bytes[1] = 5, bytes[2] = 1, bytes[3] = 8;
+    const uint16_t last = uint16_t(side - 1);
+    bytes[8] = char(last & 0xFF), bytes[9] = char(last >> 8), bytes[10] = char(last & 0xFF), bytes[11] = char(last >> 8);
+    bytes[65] = 1;
+    bytes[66] = char(side & 0xFF), bytes[67] = char(side >> 8);
+    bytes += std::string("\xC1\x07", 2);
+    bytes += '\x0C';
+    bytes += std::string(768, '\x20');
+    return bytes;
+}
+
+// A tile picture beyond the size the editor reads is refused before its memory is taken, and the
+// message says the limit instead of the hint about colours.
+TEST_F(TileSetTest, APictureTooLargeIsRefusedSayingTheLimit)
+{
+    const std::string path = dir.WriteFile("huge.pcx", HugePcx(16385));
+    ASSERT_LT(ReadWholeFile(path).size(), 1000u);
+    CTileSet tileSet;
+    EXPECT_FALSE(tileSet.Load(path.c_str()));
+    ASSERT_EQ(1u, messages.Count());
+    EXPECT_EQ("ERROR : Can't load bitmap : " + path +
+                  "\nPicture too large (more than 16384 pixels on a side or 268435456 pixels)",
+              messages.Last().text);
+    EXPECT_EQ(-1, tileSet.GetWatchId());
+}
+
 TEST_F(TileSetTest, DestroyingATileSetRemovesItsWatch)
 {
     {

@@ -273,6 +273,24 @@ TEST_F(WorkspaceFileTest, APictureNameLeadingToAFifoIsNotFound)
     EXPECT_TRUE(GetTileSet(0)->IsMissing());
 }
 
+// A tiny tile picture declaring 16384 x 16384 pixels whose run-length data is missing would cost
+// gigabytes when filled in: it is refused as it is read, and the workspace naming it loads with the
+// picture kept as missing.
+TEST_F(WorkspaceFileTest, ATinyPictureDeclaringAHugeSizeIsRefusedAndKeptAsMissing)
+{
+    std::string pcx(128, '\0');
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    pcx[8] = pcx[10] = char(0xFF), pcx[9] = pcx[11] = 0x3F; // 16383, the last pixel of each side
+    pcx[65] = 1, pcx[67] = 0x40;                            // one plane of 16384 bytes a line
+    pcx += std::string("\xC1\x07\x0C", 3) + std::string(768, '\x20');
+    temp.WriteFile("huge.pcx", pcx);
+    EXPECT_TRUE(LoadBytes(File({Chunk(kDirectories, I32(1) + Str(TempDirectory())),
+                                Chunk(kTileSets, I32(1) + Str("huge.pcx"))})));
+    EXPECT_TRUE(Contains(MessageTexts(), "ERROR : This file doesn't exist : " + temp.Path("huge.pcx")));
+    ASSERT_EQ(GetTileSetCount(), 1);
+    EXPECT_TRUE(GetTileSet(0)->IsMissing());
+}
+
 // Nothing of a load is an edit: the history is empty afterwards, and the loaded cells are where
 // undoing a layer's first stroke leads back to, never an empty layer.
 TEST_F(WorkspaceFileTest, LoadingLeavesNothingToUndoAndTheLoadedCellsAreTheStartingPoint)
