@@ -20,6 +20,7 @@
 #include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
 #include "tests/app/map_editor_state.h"
+#include "tests/app/paint_counter.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QCoreApplication>
@@ -42,20 +43,6 @@ class CQuietMapPage : public CMainViewMap
 {
 protected:
     bool RunDialog(QDialog&) override { return false; }
-};
-
-// Counts the paint events a widget receives.
-class CPaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
 };
 
 // One layer placed in the expected picture: its cells at (x, y) pixels.

@@ -1,6 +1,7 @@
 // Opening, undoing and redoing through the editor as a user drives it: the frame's commands, the
 // document, the history and the Maps page, with a real tile picture and real workspace files.
 #include "tests/app/editor_fixture.h"
+#include "tests/app/paint_counter.h"
 
 #include "app/command_ids.h"
 #include "app/main_view_map.h"
@@ -13,25 +14,10 @@
 #include "mapeditor/tile_set_registry.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 
 #include <filesystem>
 
 namespace {
-
-// Counts the paint events a widget receives.
-class CPaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 class WorkspaceHistoryTest : public EditorFixture
 {
