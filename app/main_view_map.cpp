@@ -87,14 +87,37 @@ CMainViewMap::CMainViewMap(QWidget* parent)
 
 CMainViewMap::~CMainViewMap() = default;
 
+QWidget* CMainViewMap::MakePane(Pane pane)
+{
+    const PaneInfo& info = kPanes[size_t(pane)];
+    switch (pane) {
+    case kLeftSplitter:
+    case kRightSplitter:
+        return MakeSplitterPane(this);
+    case kCurrentTilesView:
+        return MakePlaceholderPane(this, info.windowName, info.border);
+    case kLayersView:
+        return new CLayersViewPlaceholder(this);
+    case kCurrentMapTreeView:
+        return MakePlaceholderPane(this, info.windowName, info.border);
+    case kAvailableMapsView:
+        return MakePlaceholderPane(this, info.windowName, info.border);
+    case kAvailableLayersView:
+        return MakePlaceholderPane(this, info.windowName, info.border);
+    case kAvailableTilesTreeView:
+        return MakePlaceholderPane(this, info.windowName, info.border);
+    case kPaneCount:
+        break;
+    }
+    return nullptr;
+}
+
 void CMainViewMap::CreatePanes()
 {
     const QFont paneFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     for (int32_t i = 0; i < kPaneCount; ++i) {
         const PaneInfo& info = kPanes[size_t(i)];
-        QWidget* pane = i <= kRightSplitter ? MakeSplitterPane(this)
-                        : i == kLayersView  ? new CLayersViewPlaceholder(this)
-                                            : MakePlaceholderPane(this, info.windowName, info.border);
+        QWidget* pane = MakePane(Pane(i));
         pane->setObjectName(QString::fromLatin1(info.windowName));
         pane->setProperty(kIdProperty, info.childId);
         pane->setFont(paneFont);

@@ -115,6 +115,8 @@ private:
         bool dragging = false;
     };
 
+    // The pane's window, a child of the page.
+    QWidget* MakePane(Pane pane);
     void CreatePanes();
     // Shows what the trees hold and what is selected in the placeholder panes.
     void RefreshPlaceholders();
