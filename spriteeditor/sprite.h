@@ -1,0 +1,39 @@
+#pragma once
+#include "picture/picture_bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+// A small picture cut out of a sprite sheet: an 8-bit bitmap whose palette is the sheet's with entry
+// 16 cleared to all zero and whose hasAlpha flag is set, so that colour 16 is fully transparent when
+// the sprite is blended into a frame.
+class CSprite : public CPictureBitmap
+{
+public:
+    // The marker of a frame's corner and its transparent background.
+    static constexpr uint8_t kTransparentIndex = 16;
+
+    // sheetFileName: the sheet's file name without folder (walk.png); name: walk_3.
+    CSprite(std::string sheetFileName, std::string name);
+    ~CSprite() override;
+
+    const std::string& GetSheetFileName() const { return m_sheetFileName; }
+    const std::string& GetName() const { return m_name; }
+    // Top-left corner of the rectangle the sprite was last cut from in its sheet (its size is the
+    // bitmap's).
+    int32_t GetSheetLeft() const { return m_sheetLeft; }
+    int32_t GetSheetTop() const { return m_sheetTop; }
+
+    // Cuts columns left..right-1 of rows top..bottom-1 out of sheet, which becomes the sprite's
+    // sheet. The sheet must be 8-bit with a palette, and left and right must lie in 0..width-1, top
+    // and bottom in 0..height-1, so a rectangle reaching the sheet's right or bottom edge is
+    // refused. On failure (false) the sprite keeps its previous pixels.
+    bool CutFrom(const CPictureBitmap& sheet, const std::string& sheetFileName, int32_t left, int32_t top,
+                 int32_t right, int32_t bottom);
+
+private:
+    std::string m_sheetFileName;
+    std::string m_name;
+    int32_t m_sheetLeft = 0;
+    int32_t m_sheetTop = 0;
+};

@@ -1,0 +1,85 @@
+#pragma once
+#include "foundation/owned_ptr_array.h"
+#include "spriteeditor/meta_sprite_animation.h"
+#include "spriteeditor/meta_sprite_frame.h"
+#include "spriteeditor/sprite.h"
+
+#include <cstdint>
+
+class CMetaSpritePage;
+
+// The one store of the metasprite editor: the sprites cut out of sprite sheets, the frames built
+// from them and the animations, and which animation is the current one. Frames refer to sprites of
+// the bank and entries to frames of the bank; the bank owns all three lists and empties them
+// animations first, so nothing goes while something that refers to it is still there.
+//
+// Indices are signed; an index outside 0..count-1 gives null or false. Sprite names are matched
+// case-sensitively, animation names ignoring case.
+class CSpriteBank
+{
+public:
+    // owner: the MetaSprites page that hears about a change of the current animation (null: none).
+    explicit CSpriteBank(CMetaSpritePage* owner = nullptr);
+    virtual ~CSpriteBank();
+    CSpriteBank(const CSpriteBank&) = delete;
+    CSpriteBank& operator=(const CSpriteBank&) = delete;
+
+    // Decodes the picture at path and cuts every frame marked in it into a sprite named after the
+    // sheet and the frame's ordinal (walk.png: walk_1, walk_2, ...). A new sprite gets a frame that
+    // shows it; a sprite of that name already in the bank is cut again in place and every frame
+    // showing it recomposes. True when the whole sheet was scanned. A decoder failure shows its
+    // text; a sheet that is not 8-bit fails without a message; a frame that cannot be cut stops the
+    // import, keeping what the sheet gave before it.
+    virtual bool ImportSpriteSheet(const char* path);
+    virtual int32_t GetSpriteCount() const;
+    virtual CSprite* GetSprite(int32_t index) const;
+    virtual bool InsertSprite(CSprite* sprite, uint8_t owned, int32_t position);
+    virtual bool RemoveSpriteAt(int32_t index);
+    virtual bool RemoveSprite(CSprite* sprite);
+    // The first sprite named exactly name; -1 when none or name is null.
+    virtual int32_t FindSprite(const char* name) const;
+    virtual int32_t GetFrameCount() const;
+    virtual CMetaSpriteFrame* GetFrame(int32_t index) const;
+    // Index of frame, searching from the last frame to the first; -1 when absent.
+    virtual int32_t FindFrame(const CMetaSpriteFrame* frame) const;
+    virtual bool InsertFrame(CMetaSpriteFrame* frame, uint8_t owned, int32_t position);
+    virtual bool RemoveFrameAt(int32_t index);
+    virtual bool RemoveFrame(CMetaSpriteFrame* frame);
+    // Empties frames, then appends (not owned, in frame order) every frame with a layer showing a
+    // sprite named exactly name. False for a null name or when the list cannot grow.
+    virtual bool FindFramesUsingSprite(const char* name, COwnedPtrArray<CMetaSpriteFrame>& frames) const;
+    virtual int32_t GetAnimationCount() const;
+    virtual CMetaSpriteAnimation* GetAnimation(int32_t index) const;
+    // The first animation whose name equals name ignoring case; null when none or name is null.
+    virtual CMetaSpriteAnimation* FindAnimation(const char* name) const;
+    virtual bool InsertAnimation(CMetaSpriteAnimation* animation, uint8_t owned, int32_t position);
+    virtual bool RemoveAnimationAt(int32_t index);
+    // Removes the animation; when it was the current one, the first remaining animation (or none)
+    // becomes current.
+    virtual bool RemoveAnimation(CMetaSpriteAnimation* animation);
+
+    // Makes animation (null: none) current: the page's panes are told and the edit history is
+    // reset, so undo and redo never cross a change of the current animation.
+    void SetCurrentAnimation(CMetaSpriteAnimation* animation);
+    CMetaSpriteAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
+    CMetaSpritePage* GetOwner() const { return m_owner; }
+
+    // The cutting half of ImportSpriteSheet, on a sheet already decoded: sheetFileName names the
+    // sheet (walk.png), baseName starts the sprite names (walk).
+    bool ImportDecodedSheet(const CPictureBitmap& sheet, const std::string& sheetFileName, const std::string& baseName);
+
+private:
+    COwnedPtrArray<CSprite> m_sprites;
+    COwnedPtrArray<CMetaSpriteFrame> m_frames;
+    COwnedPtrArray<CMetaSpriteAnimation> m_animations;
+    CMetaSpritePage* m_owner;
+    CMetaSpriteAnimation* m_currentAnimation = nullptr;
+};
+
+// The bank in use: the application's bank while there is one, else the fallback bank.
+CSpriteBank& GetSpriteBank();
+// The fallback bank: made on first use (start-up makes it before the program's main code runs),
+// bound to no page, destroyed at process exit.
+CSpriteBank& GetFallbackSpriteBank();
+// Start-up installs the application's bank (not owned), shutdown puts null back before deleting it.
+void SetApplicationSpriteBank(CSpriteBank* bank);

@@ -1,0 +1,28 @@
+#include "spriteeditor/sprite_sheet.h"
+
+#include "picture/picture_bitmap.h"
+
+std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet)
+{
+    std::vector<CSheetFrameRect> frames;
+    if (sheet.bitsPerPixel != 8) return frames;
+    const int32_t width = sheet.width;
+    const int32_t height = sheet.height;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = sheet.rows[y];
+        const uint8_t* above = y > 0 ? sheet.rows[y - 1] : nullptr;
+        for (int32_t x = 0; x < width;) {
+            if (row[x] != kSheetCornerIndex || (above && above[x] != kSheetSeparatorIndex)) {
+                ++x;
+                continue;
+            }
+            int32_t right = x + 1;
+            while (right < width && row[right] != kSheetSeparatorIndex) ++right;
+            int32_t bottom = y + 1;
+            while (bottom < height && sheet.rows[bottom][x] != kSheetSeparatorIndex) ++bottom;
+            frames.push_back({x, y, right, bottom});
+            x = right + 1;
+        }
+    }
+    return frames;
+}
