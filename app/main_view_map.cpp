@@ -1,6 +1,10 @@
 #include "app/main_view_map.h"
 
+#include "app/available_layers_view.h"
+#include "app/available_maps_view.h"
+#include "app/available_tiles_tree_view.h"
 #include "app/canvas_size_dialog.h"
+#include "app/current_map_tree_view.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/layer_size_dialog.h"
 #include "app/layers_view_placeholder.h"
@@ -85,7 +89,14 @@ CMainViewMap::CMainViewMap(QWidget* parent)
     Relayout();
 }
 
-CMainViewMap::~CMainViewMap() = default;
+CMainViewMap::~CMainViewMap()
+{
+    // The trees outlive the page's own parts while the widget destroys its children: nothing they
+    // do from here on may reach the page.
+    for (Pane tree : {kCurrentMapTreeView, kAvailableMapsView, kAvailableLayersView, kAvailableTilesTreeView}) {
+        if (auto* view = qobject_cast<CMapTreeView*>(GetPane(tree))) view->SetPage(nullptr);
+    }
+}
 
 QWidget* CMainViewMap::MakePane(Pane pane)
 {
@@ -99,13 +110,13 @@ QWidget* CMainViewMap::MakePane(Pane pane)
     case kLayersView:
         return new CLayersViewPlaceholder(this);
     case kCurrentMapTreeView:
-        return MakePlaceholderPane(this, info.windowName, info.border);
+        return new CCurrentMapTreeView(this, this);
     case kAvailableMapsView:
-        return MakePlaceholderPane(this, info.windowName, info.border);
+        return new CAvailableMapsView(this, this);
     case kAvailableLayersView:
-        return MakePlaceholderPane(this, info.windowName, info.border);
+        return new CAvailableLayersView(this, this);
     case kAvailableTilesTreeView:
-        return MakePlaceholderPane(this, info.windowName, info.border);
+        return new CAvailableTilesTreeView(this, this);
     case kPaneCount:
         break;
     }
@@ -377,31 +388,83 @@ void CMainViewMap::Invalidate(bool erase)
     update();
 }
 
+CCurrentMapTreeView* CMainViewMap::CurrentMapTree() const
+{
+    return static_cast<CCurrentMapTreeView*>(GetPane(kCurrentMapTreeView));
+}
+
+CAvailableMapsView* CMainViewMap::MapsTree() const
+{
+    return static_cast<CAvailableMapsView*>(GetPane(kAvailableMapsView));
+}
+
+CAvailableLayersView* CMainViewMap::LayersTree() const
+{
+    return static_cast<CAvailableLayersView*>(GetPane(kAvailableLayersView));
+}
+
+CAvailableTilesTreeView* CMainViewMap::TilesTree() const
+{
+    return static_cast<CAvailableTilesTreeView*>(GetPane(kAvailableTilesTreeView));
+}
+
 bool CMainViewMap::AddTreeItem(MapTree tree, const char* text)
 {
-    const bool added = CMapPageLogic::AddTreeItem(tree, text);
-    RefreshPlaceholders();
-    return added;
+    switch (tree) {
+    case MapTree::AvailableLayers:
+        return LayersTree()->AddLayerItem(text) != nullptr;
+    case MapTree::AvailableMaps:
+        return MapsTree()->AddMapItem(text) != nullptr;
+    case MapTree::AvailableTiles:
+        // The page's logic then selects the new tile set, as the tree's SelectTileSetItem would.
+        return TilesTree()->AddTileSetItem(text) != nullptr;
+    case MapTree::CurrentMap:
+        break; // built from the current map only
+    }
+    return false;
 }
 
 bool CMainViewMap::RemoveTreeItem(MapTree tree, const char* text)
 {
-    const bool removed = CMapPageLogic::RemoveTreeItem(tree, text);
-    RefreshPlaceholders();
-    return removed;
+    switch (tree) {
+    case MapTree::AvailableLayers:
+        return LayersTree()->RemoveLayerItem(text);
+    case MapTree::AvailableMaps:
+        return MapsTree()->RemoveRootChild(text);
+    case MapTree::AvailableTiles:
+        return TilesTree()->RemoveRootChild(text);
+    case MapTree::CurrentMap:
+        break;
+    }
+    return false;
 }
 
 bool CMainViewMap::RenameTreeItem(MapTree tree, const char* oldText, const char* newText)
 {
-    const bool renamed = CMapPageLogic::RenameTreeItem(tree, oldText, newText);
-    RefreshPlaceholders();
-    return renamed;
+    switch (tree) {
+    case MapTree::AvailableLayers:
+        return LayersTree()->RenameLayerItem(oldText, newText);
+    case MapTree::AvailableMaps:
+        return MapsTree()->RenameMapItem(oldText, newText);
+    case MapTree::AvailableTiles:
+        return TilesTree()->RenameRootChild(oldText, newText);
+    case MapTree::CurrentMap:
+        break;
+    }
+    return false;
 }
 
 void CMainViewMap::ResetTrees()
 {
-    CMapPageLogic::ResetTrees();
-    RefreshPlaceholders();
+    CurrentMapTree()->BuildFromMap(nullptr);
+    LayersTree()->ResetTree();
+    MapsTree()->ResetTree();
+    TilesTree()->ResetTree();
+}
+
+void CMainViewMap::CurrentMapTreeCommand(int32_t commandId)
+{
+    CurrentMapTree()->HandleCommand(commandId);
 }
 
 void CMainViewMap::ResetMapEditor()
@@ -433,16 +496,6 @@ void CMainViewMap::RefreshPlaceholders()
     auto show = [this](Pane pane, const QString& text) {
         if (auto* label = qobject_cast<QLabel*>(GetPane(pane))) label->setText(text);
     };
-    auto list = [this](const char* root, MapTree tree) {
-        QString text = QString::fromLatin1(root);
-        for (const std::string& item : TreeItems(tree)) text += QStringLiteral("\n    ") + QString::fromLatin1(item.c_str());
-        return text;
-    };
-    show(kCurrentMapTreeView, g_currentMap ? QStringLiteral("Current Map : ") + QString::fromLatin1(g_currentMap->GetName())
-                                           : QStringLiteral("Current Map : None"));
-    show(kAvailableLayersView, list("Available layers", MapTree::AvailableLayers));
-    show(kAvailableMapsView, list("Available maps", MapTree::AvailableMaps));
-    show(kAvailableTilesTreeView, list("Available tiles", MapTree::AvailableTiles));
     const CStringBuf tileSetName = g_currentTileSet ? g_currentTileSet->GetName() : CStringBuf();
     show(kCurrentTilesView, tileSetName.Text() ? QString::fromLatin1(tileSetName.Text()) : QStringLiteral("Current Tiles"));
     // The map view follows the selection by itself at every paint; it only needs to be repainted.

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+class CAvailableLayersView;
+class CAvailableMapsView;
+class CAvailableTilesTreeView;
+class CCurrentMapTreeView;
 class QDialog;
 
 // The "Maps" page of the tabbed view (window name "MapsMainView"). It owns the eight panes, lays
@@ -13,9 +17,9 @@ class QDialog;
 // to the two canvases, delivers the page's notices to every window below it and shows the map
 // editor's dialogs. The page's behaviour itself is CMapPageLogic's.
 //
-// The four trees and the current tiles view are placeholders with their window names and child ids
-// for now, and the map view a plain picture of the selected map or layer; they receive the notices
-// like the real panes will.
+// The four trees are the real ones (Part 5.5); the current tiles view is a placeholder with its
+// window name and child id for now, and the map view a plain picture of the selected map or layer;
+// they receive the notices like the real panes will.
 class CMainViewMap : public QWidget, public CMapPageLogic
 {
     Q_OBJECT
@@ -49,6 +53,11 @@ public:
     ~CMainViewMap() override;
 
     QWidget* GetPane(Pane pane) const { return m_panes[size_t(pane)]; }
+    // The four trees.
+    CCurrentMapTreeView* CurrentMapTree() const;
+    CAvailableMapsView* MapsTree() const;
+    CAvailableLayersView* LayersTree() const;
+    CAvailableTilesTreeView* TilesTree() const;
 
     // Splitter positions and widths in percent of the client width.
     float GetSplitterPosition(int32_t splitter) const { return m_splitters[size_t(splitter & 1)].position; }
@@ -87,11 +96,12 @@ protected:
     void PostNotice(int32_t message, int32_t wParam, int32_t lParam) override;
     void SendNotice(int32_t message, int32_t wParam, const CStringBuf names[2]) override;
 
-    // Until the real trees exist, their placeholders list the items as plain text.
+    // The trees' items live in the tree widgets (the headless lists of CMapPageLogic stay empty).
     bool AddTreeItem(MapTree tree, const char* text) override;
     bool RemoveTreeItem(MapTree tree, const char* text) override;
     bool RenameTreeItem(MapTree tree, const char* oldText, const char* newText) override;
     void ResetTrees() override;
+    void CurrentMapTreeCommand(int32_t commandId) override;
 
 public:
     void Invalidate(bool erase) override;

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -72,7 +73,9 @@ CTestMapPage::Answer Pick(int id)
     };
 }
 
-// Remembers which widget received which map notice, in delivery order.
+// Remembers which widget received which map notice, in delivery order. Only named windows are
+// followed: the panes and the test's own; the unnamed parts Qt builds a pane from (a tree's
+// viewport, scroll bars and header) receive the notices too, and are left out here.
 class CNoticeRecorder : public QObject
 {
 public:
@@ -97,6 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (int32_t message = CMapNoticeEvent::MessageOf(event)) {
+            const QString name = watched->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) return false;
             auto* notice = static_cast<CMapNoticeEvent*>(event);
             Delivery delivery{watched->objectName(), message, notice->WParam(), {}, {}};
             if (notice->Names()) {
@@ -497,28 +502,33 @@ TEST_F(MapPageWidgetTest, MenuStatesFollowTheEditor)
     EXPECT_FALSE(page->UpdateCommand(57643, &enabled, &checked));
 }
 
-TEST_F(MapPageWidgetTest, UntilTheTreesExistTheirPanesListWhatTheyHold)
+TEST_F(MapPageWidgetTest, TheTreesListWhatThePageHolds)
 {
-    auto text = [this](CMainViewMap::Pane pane) { return static_cast<QLabel*>(page->GetPane(pane))->text(); };
-    // The map view names what it shows: the map selected last.
-    auto caption = [this] { return static_cast<CLayersViewPlaceholder*>(page->GetPane(CMainViewMap::kLayersView))->Caption(); };
+    // A tree: its root and the items under it, one per line.
+    auto text = [this](CMainViewMap::Pane pane) {
+        auto* tree = qobject_cast<QTreeWidget*>(page->GetPane(pane));
+        QStringList lines;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        lines << root->text(0);
+        for (int i = 0; i < root->childCount(); ++i) lines << QStringLiteral("    ") + root->child(i)->text(0);
+        return lines.join(QLatin1Char('\n'));
+    };
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Ground"), LayerSize{2, 2}));
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Sky"), LayerSize{2, 2}));
     ASSERT_NE(nullptr, page->CreateNewMap(std::string("World")));
+    QCoreApplication::sendPostedEvents(); // the current map tree follows the map selected
     EXPECT_EQ("Available layers\n    Ground\n    Sky", text(CMainViewMap::kAvailableLayersView));
     EXPECT_EQ("Available maps\n    World", text(CMainViewMap::kAvailableMapsView));
-    EXPECT_EQ("Current Map : World", text(CMainViewMap::kCurrentMapTreeView));
-    EXPECT_EQ("Map : World", caption());
+    EXPECT_EQ("Current Map : World\n    Used layers : Field 0\n    Attached elements", text(CMainViewMap::kCurrentMapTreeView));
     ASSERT_EQ(1, GetWorkspaceHistory().Undo()); // the layer Sky goes again
     EXPECT_EQ("Available layers\n    Ground", text(CMainViewMap::kAvailableLayersView));
 
     page->ResetMapEditor();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ("Available layers", text(CMainViewMap::kAvailableLayersView));
     EXPECT_EQ("Available maps", text(CMainViewMap::kAvailableMapsView));
     EXPECT_EQ("Available tiles", text(CMainViewMap::kAvailableTilesTreeView));
     EXPECT_EQ("Current Map : None", text(CMainViewMap::kCurrentMapTreeView));
-    EXPECT_EQ("Current Tiles", text(CMainViewMap::kCurrentTilesView));
-    EXPECT_EQ("Map and Layers view", caption());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/app/editor_fixture.h"
 
+#include "app/available_maps_view.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/quillmere_view.h"
 
@@ -169,7 +170,9 @@ TEST_F(ViewTest, CreateNewElementOnTheMapsPageAsksLayerOrMap)
     View().CreateNewElement();
     ASSERT_EQ(page->dialogTitles.size(), 2u);
     EXPECT_EQ(page->dialogTitles[0], "Layer or Map");
-    EXPECT_EQ(page->TreeItems(MapTree::AvailableMaps), std::vector<std::string>{"Map"});
+    QTreeWidgetItem* root = page->MapsTree()->RootItem();
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Map");
     EXPECT_EQ(messages.Count(), 0u);
 }
 

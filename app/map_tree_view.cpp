@@ -1,0 +1,53 @@
+#include "app/map_tree_view.h"
+
+#include "app/map_notice_event.h"
+#include "foundation/string_table.h"
+
+CMapTreeView::CMapTreeView(CMapPage* page, QWidget* parent, bool labelEditAllowed, bool dragAllowed)
+    : CElementTreeView(parent, labelEditAllowed, dragAllowed), m_page(page)
+{
+}
+
+bool CMapTreeView::RenameRootChild(const char* oldText, const char* newText)
+{
+    QTreeWidgetItem* item = FindRootChild(FromName(oldText));
+    if (!item) return false;
+    item->setText(0, FromName(newText));
+    return true;
+}
+
+bool CMapTreeView::RemoveRootChild(const char* text)
+{
+    QTreeWidgetItem* item = FindRootChild(FromName(text));
+    if (!item) return false;
+    delete item;
+    return true;
+}
+
+QString CMapTreeView::FromName(const char* name)
+{
+    return QString::fromLatin1(name ? name : "");
+}
+
+std::string CMapTreeView::ToName(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+bool CMapTreeView::event(QEvent* event)
+{
+    if (CMapNoticeEvent::MessageOf(event) != 0) {
+        OnNotice(*static_cast<CMapNoticeEvent*>(event));
+        return true;
+    }
+    return CElementTreeView::event(event);
+}
+
+void CMapTreeView::OnNotice(const CMapNoticeEvent&)
+{
+}
+
+int32_t CMapTreeView::RunOneCommandPopup(uint32_t textId, int32_t command, QPoint viewportPosition, bool enabled)
+{
+    return RunPopup({{QString::fromLatin1(LoadText(textId)), command, enabled}}, viewport()->mapToGlobal(viewportPosition));
+}
