@@ -1,20 +1,28 @@
-// What a brush stroke costs the history: every recorded stroke copies the whole painted layer, and
-// undo or redo copies a whole snapshot back. Each figure stands beside memcpy of the same cell bytes
-// (width x height x 8) measured in the same run. Run:
+// What a brush stroke costs the history in time and memory. A snapshot holds the layer's lines
+// rather than copying them, and the layer copies a line only when it changes one that a snapshot
+// holds, so a stroke keeps the lines it changed plus a table of line references. Each figure stands
+// beside a copy of the whole layer (memcpy of its width x height x 8 cell bytes), which is what a
+// stroke kept before lines were shared, measured in the same run. Run:
 //   build/bench/map_commands_bench --benchmark_counters_tabular=true
 //
-//  - Record: constructing the stroke command (the snapshot of the painted layer) and forgetting it,
-//    also beside the same copy into freshly allocated lines freed again. The stroke's line table is
-//    allocated before its lines and freed after them, so glibc gives the freed lines back to the
-//    system at once and the next snapshot faults fresh pages in: that, not the copy, is most of the
-//    figure (a running editor keeps its snapshots, so every stroke touches new memory anyway);
-//  - UndoRedo: one undo plus one redo of a stroke between two snapshots (two whole restores);
+//  - Stroke4x4: a 4x4 brush stamped into a 1024x1024-block layer and recorded through a history of
+//    capacity 100 (the application's), at a new place each time, so that once the history is full
+//    every stroke also lets the oldest one go. HeldPerStroke is the memory the strokes in the
+//    history keep (the lines no longer the layer's own, and the snapshots' line tables) divided by
+//    their number; beside it the memcpy of the whole layer, which keeps the whole layer per stroke;
+//  - Record: constructing the stroke command (the snapshot of an unchanged layer: a table of line
+//    references) and forgetting it, beside memcpy of the whole layer and the same copy into
+//    freshly allocated lines freed again (the price of a whole copy that a running editor keeps);
+//  - UndoRedo: one undo plus one redo of a stroke between two snapshots (each the exchange of the
+//    layer's line table), beside two whole-layer copies;
 // for layers of 64x64, 256x256 and 1024x1024 blocks.
 #include "bench/support/bench_support.h"
 #include "history/edit_history.h"
 #include "mapeditor/apply_brush_command.h"
 #include "mapeditor/layer_snapshot_history.h"
+#include "mapeditor/map_brush.h"
 #include "mapeditor/map_layer.h"
+#include "mapeditor/map_layer_line.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page_logic.h"
 
@@ -34,9 +42,10 @@ CMapLayer* MakeLayer(int32_t side)
     auto* layer = new CMapLayer();
     layer->SetName("L");
     layer->Resize(side, side, 0);
-    for (int32_t l = 0; l < side; ++l)
-        for (int32_t c = 0; c < side; ++c)
-            layer->GetLine(l)[c] = CMapCell::Block(0, uint32_t(c % 32) * 8, uint32_t(l % 32) * 8);
+    for (int32_t l = 0; l < side; ++l) {
+        CMapCell* cells = layer->GetLine(l);
+        for (int32_t c = 0; c < side; ++c) cells[c] = CMapCell::Block(0, uint32_t(c % 32) * 8, uint32_t(l % 32) * 8);
+    }
     AddMapLayer(layer, true);
     return layer;
 }
@@ -54,6 +63,62 @@ void SetBytes(benchmark::State& state, size_t bytes, int copiesPerIteration)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * copiesPerIteration);
     state.counters["MB"] = double(bytes) / (1024.0 * 1024.0);
+}
+
+// Bytes the snapshot histories keep beyond the layer itself: the lines only snapshots hold, and a
+// table of line references per snapshot.
+double SnapshotBytes(const CMapLayer& layer, int32_t* strokes)
+{
+    double tables = 0;
+    *strokes = 0;
+    for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i) {
+        const CLayerSnapshotHistory* history = g_layerSnapshotHistories.Get(i);
+        *strokes += history->GetCount();
+        const int32_t snapshots = history->GetCount() + (history->GetStartingPoint() ? 1 : 0);
+        tables += double(snapshots) * double(layer.GetHeight()) * sizeof(CMapCell*);
+    }
+    const double own = double(CellBytes(layer.GetWidth()));
+    return double(CMapLayerLine::GetLiveCellBytes()) - own + tables;
+}
+
+void BM_Stroke4x4(benchmark::State& state)
+{
+    const int32_t side = int32_t(state.range(0));
+    CMapLayer* layer = MakeLayer(side);
+    CMapBrush brush;
+    brush.Resize(4, 4, 0);
+    CQuietPage page;
+    CEditHistory history(100);
+    int64_t stroke = 0;
+    for (auto _ : state) {
+        // A new place every time, spread over the whole layer, and blocks that were not there
+        // before (painting a place again with the same blocks changes nothing, and keeps nothing).
+        const int32_t column = int32_t((stroke * 37) % (side - 4)), line = int32_t((stroke * 53) % (side - 4));
+        const uint32_t sourceX = uint32_t(stroke % 1024) * 8;
+        ++stroke;
+        for (int32_t l = 0; l < 4; ++l)
+            for (int32_t c = 0; c < 4; ++c) brush.SetCell(c, l, CMapCell::Block(1, sourceX, uint32_t(l) * 8));
+        BeginLayerStroke(*layer);
+        layer->Paste(&brush, column, line, 0, 0, -1, -1, true);
+        history.Do(new CApplyBrushCommand(&page, "L", 1), 1);
+    }
+    int32_t strokes = 0;
+    const double held = SnapshotBytes(*layer, &strokes);
+    state.counters["HeldPerStroke"] = strokes ? held / strokes : 0;
+    state.counters["Strokes"] = strokes;
+    SetBytes(state, CellBytes(side), 1);
+    history.RemoveAll();
+    g_layerSnapshotHistories.RemoveAll();
+    RemoveAllMapLayers();
+}
+
+// The whole-layer copy a stroke used to make, and the memory it kept for every stroke.
+void BM_Stroke4x4_Memcpy(benchmark::State& state)
+{
+    const size_t bytes = CellBytes(int32_t(state.range(0)));
+    MemcpyReference(state, bytes);
+    state.counters["HeldPerStroke"] = double(bytes);
+    SetBytes(state, bytes, 1);
 }
 
 void BM_RecordStroke(benchmark::State& state)
@@ -77,8 +142,8 @@ void BM_RecordStroke_Memcpy(benchmark::State& state)
     SetBytes(state, bytes, 1);
 }
 
-// The same bytes copied into freshly allocated lines and freed again, as a stroke recorded and then
-// forgotten does: the allocation and the first touch of new memory are part of the price.
+// The same bytes copied into freshly allocated lines and freed again, as a whole copy recorded and
+// then forgotten does: the allocation and the first touch of new memory are part of the price.
 void BM_RecordStroke_MallocMemcpy(benchmark::State& state)
 {
     const int32_t side = int32_t(state.range(0));
@@ -103,7 +168,7 @@ void BM_UndoRedoStroke(benchmark::State& state)
     CQuietPage page;
     CEditHistory history(10);
     history.Do(new CApplyBrushCommand(&page, "L", 1), 1);
-    layer->GetLine(0)[0] = CMapCell::Empty();
+    layer->SetCell(0, 0, CMapCell::Empty());
     history.Do(new CApplyBrushCommand(&page, "L", 1), 1);
     for (auto _ : state) {
         history.Undo();
@@ -131,6 +196,8 @@ void BM_UndoRedoStroke_Memcpy(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_Stroke4x4)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stroke4x4_Memcpy)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordStroke)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordStroke_Memcpy)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordStroke_MallocMemcpy)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);

@@ -37,9 +37,13 @@ int32_t CEditHistory::Do(CEditCommand* command, int32_t record)
     if (result == 0 || record == 0) return result;
 
     if (int32_t(m_commands.size()) >= m_capacity) {
+        const bool done = m_cursor != m_commands.end(); // the head is done whenever anything is
         if (m_cursor == m_commands.begin()) m_cursor = m_commands.end();
+        m_commands.front()->Dropped(done);
         m_commands.pop_front();
     }
+    // What is after the cursor (everything, without one) was undone: the redo branch goes.
+    for (auto undone = NextAfterCursor(); undone != m_commands.end(); ++undone) (*undone)->Dropped(false);
     if (m_cursor != m_commands.end())
         m_commands.erase(std::next(m_cursor), m_commands.end());
     else

@@ -22,7 +22,8 @@ public:
 
     // Executes command and returns its Execute result. When it succeeds and record is nonzero the
     // history takes the command (dropping the redo branch); otherwise the caller keeps it and
-    // deletes it. A null command, or one the history already holds, is refused with 0.
+    // deletes it. A null command, or one the history already holds, is refused with 0. Every
+    // command dropped on the way (the oldest one at capacity, the redo branch) hears Dropped first.
     virtual int32_t Do(CEditCommand* command, int32_t record);
     // 1 when the cursor command was undone, else 0.
     virtual int32_t Undo();

@@ -5,8 +5,6 @@
 #include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_layer.h"
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -27,14 +25,20 @@ CApplyBrushCommand::CApplyBrushCommand(CMapPage* page, std::string layerName, in
         GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
         return;
     }
-    snapshot->Take(*layer);
-    if (history->Push(snapshot.get())) snapshot.release();
+    if (!snapshot->Take(*layer)) return;
+    const uint64_t id = snapshot->GetId();
+    if (!history->Push(snapshot.get())) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    snapshot.release();
+    m_snapshotId = id;
 }
 
 int32_t CApplyBrushCommand::Execute()
 {
     CLayerSnapshotHistory* history = FindLayerSnapshotHistory(m_layerName);
-    if (!FindLayer(m_layerName) || !history) return 0;
+    if (!FindLayer(m_layerName) || !history || m_snapshotId == 0) return 0;
     int32_t result = 1;
     const int32_t next = history->GetIndex() + 1;
     if (next < history->GetCount()) result = RestoreSnapshot(*history, next);
@@ -58,34 +62,30 @@ void CApplyBrushCommand::ReleaseUndoData()
     g_layerSnapshotHistories.RemoveAll();
 }
 
+void CApplyBrushCommand::Dropped(bool done)
+{
+    ForgetLayerStroke(m_snapshotId, done);
+}
+
 int32_t CApplyBrushCommand::RestoreSnapshot(CLayerSnapshotHistory& history, int32_t index)
 {
     CMapLayer* layer = FindLayer(m_layerName);
     if (!layer) return 0;
     const CLayerSnapshot* snapshot = index == -1 ? history.GetStartingPoint() : history.GetSnapshot(index);
     if (snapshot) {
-        if (!layer->Resize(snapshot->GetWidth(), snapshot->GetHeight(), 0)) return 0;
+        // The layer takes the snapshot's lines, size included, sharing them until it paints them.
+        if (!snapshot->RestoreInto(*layer)) return 0;
         NotifySizeChange(m_layerName);
         RestoreSelection();
-        const size_t lineBytes = size_t(snapshot->GetWidth()) * sizeof(CMapCell);
-        for (int32_t line = 0; line < snapshot->GetHeight(); ++line) {
-            const CMapCell* saved = snapshot->GetLine(line);
-            if (saved) {
-                std::memcpy(layer->GetLine(line), saved, lineBytes);
-            } else {
-                GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-            }
-        }
     } else if (index == -1) {
-        // The layer started empty; it keeps its size.
-        for (int32_t line = 0; line < layer->GetHeight(); ++line) {
-            std::fill_n(layer->GetLine(line), layer->GetWidth(), CMapCell::Empty());
-        }
+        // The layer started empty; it keeps its size (all its lines share one empty line).
+        CLayerSnapshot empty;
+        const bool hasCells = layer->GetWidth() > 0 && layer->GetHeight() > 0;
+        if (hasCells && !(empty.TakeEmpty(layer->GetWidth(), layer->GetHeight()) && empty.RestoreInto(*layer))) return 0;
         NotifySizeChange(m_layerName);
     } else {
         return 0;
     }
     history.SetIndex(index);
-    layer->MarkAllDirty();
     return 1;
 }

@@ -29,8 +29,9 @@ int32_t CChangeLayerSizeCommand::Execute()
             GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
             return 0;
         }
-        if (!m_saved->Resize(layer->GetWidth(), layer->GetHeight(), 0) ||
-            !m_saved->Paste(layer, 0, 0, 0, 0, -1, -1, false)) {
+        // The saved layer shares the lines instead of copying them: the resize below copies only
+        // the lines it changes.
+        if (!m_saved->ShareLines(layer->GetWidth(), layer->GetHeight(), layer->GetLines())) {
             GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
             m_saved.reset();
             return 0;

@@ -70,12 +70,14 @@ bool CLayerLineColumnCommand::SaveCells(const CMapLayer& layer)
 bool CLayerLineColumnCommand::WriteBackCells(CMapLayer& layer)
 {
     if (!m_saved) return false;
+    // GetLine is null only when a shared line cannot be copied (the layer said so); the cells of
+    // such a line stay empty.
     if (m_axis == kColumn) {
         const int32_t lines = std::min(m_savedCount, layer.GetHeight());
-        for (int32_t l = 0; l < lines; ++l) layer.GetLine(l)[m_insertedAt] = m_saved[size_t(l)];
-    } else {
-        const int32_t columns = std::min(m_savedCount, layer.GetWidth());
-        std::copy_n(m_saved.get(), columns, layer.GetLine(m_insertedAt));
+        for (int32_t l = 0; l < lines; ++l)
+            if (CMapCell* cells = layer.GetLine(l)) cells[m_insertedAt] = m_saved[size_t(l)];
+    } else if (CMapCell* cells = layer.GetLine(m_insertedAt)) {
+        std::copy_n(m_saved.get(), std::min(m_savedCount, layer.GetWidth()), cells);
     }
     layer.MarkAllDirty();
     ReleaseUndoData();

@@ -4,8 +4,17 @@
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
 #include "mapeditor/map_layer.h"
+#include "mapeditor/map_layer_line.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+uint64_t g_lastSnapshotId = 0;
+
+} // namespace
+
+CLayerSnapshot::CLayerSnapshot() : m_id(++g_lastSnapshotId) {}
 
 CLayerSnapshot::~CLayerSnapshot()
 {
@@ -14,38 +23,54 @@ CLayerSnapshot::~CLayerSnapshot()
 
 void CLayerSnapshot::Free()
 {
-    for (int32_t line = 0; m_lines && line < m_height; ++line) QmFree(m_lines[line]);
+    for (int32_t line = 0; m_lines && line < m_height; ++line) CMapLayerLine::Release(m_lines[line]);
     QmFree(m_lines);
     m_lines = nullptr;
     m_width = 0;
     m_height = 0;
 }
 
-bool CLayerSnapshot::Take(const CMapLayer& layer)
+bool CLayerSnapshot::AllocateTable(int32_t height)
 {
     Free();
-    const int32_t height = layer.GetHeight();
-    if (height > 0) {
-        m_lines = static_cast<CMapCell**>(QmAlloc(size_t(height) * sizeof(CMapCell*)));
-        if (!m_lines) {
-            GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-            return false;
-        }
-    }
+    if (height < 1) return true;
+    m_lines = static_cast<const CMapCell**>(QmAlloc(size_t(height) * sizeof(CMapCell*)));
+    if (!m_lines) GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+    return m_lines != nullptr;
+}
+
+bool CLayerSnapshot::Take(const CMapLayer& layer)
+{
+    if (!AllocateTable(layer.GetHeight())) return false;
     m_width = layer.GetWidth();
-    m_height = height;
-    bool complete = true;
-    const size_t lineBytes = size_t(m_width) * sizeof(CMapCell);
-    for (int32_t line = 0; line < m_height; ++line) {
-        m_lines[line] = static_cast<CMapCell*>(QmAlloc(lineBytes ? lineBytes : 1));
-        if (!m_lines[line]) {
-            GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-            complete = false;
-            continue;
-        }
-        std::memcpy(m_lines[line], layer.GetLine(line), lineBytes);
+    m_height = layer.GetHeight();
+    for (int32_t line = 0; line < m_height; ++line) m_lines[line] = CMapLayerLine::Hold(layer.GetLine(line));
+    return true;
+}
+
+bool CLayerSnapshot::TakeEmpty(int32_t width, int32_t height)
+{
+    Free();
+    if (width < 1 || height < 1 || width > CMapLayer::kMaxSide || height > CMapLayer::kMaxSide) return false;
+    CMapCell* empty = CMapLayerLine::New(width);
+    if (!empty) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return false;
     }
-    return complete;
+    std::fill_n(empty, width, CMapCell::Empty());
+    const bool allocated = AllocateTable(height);
+    if (allocated) {
+        m_width = width;
+        m_height = height;
+        for (int32_t line = 0; line < height; ++line) m_lines[line] = CMapLayerLine::Hold(empty);
+    }
+    CMapLayerLine::Release(empty);
+    return allocated;
+}
+
+bool CLayerSnapshot::RestoreInto(CMapLayer& layer) const
+{
+    return layer.ShareLines(m_width, m_height, m_lines);
 }
 
 const CMapCell* CLayerSnapshot::GetLine(int32_t line) const

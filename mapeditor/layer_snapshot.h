@@ -5,29 +5,42 @@
 
 class CMapLayer;
 
-// A whole copy of a layer's cells at one moment: its width, its height and one array per line. A
-// line that could not be copied (memory ran out) is missing (null).
+// A layer's cells at one moment: its width, its height and its lines. The lines are held together
+// with the layer (and with the layer's other snapshots) rather than copied, so a snapshot costs a
+// table of line references plus the lines the layer changed since it last shared them; the layer
+// copies a shared line before it writes to it, so a snapshot never changes once taken.
 class CLayerSnapshot
 {
 public:
-    CLayerSnapshot() = default;
+    // Each snapshot gets its own number, never used again in the process, by which commands know
+    // it without holding a pointer that could outlive it.
+    CLayerSnapshot();
     ~CLayerSnapshot();
     CLayerSnapshot(const CLayerSnapshot&) = delete;
     CLayerSnapshot& operator=(const CLayerSnapshot&) = delete;
 
-    // Copies every line of layer; a line that cannot be allocated shows "ERROR : Not enough memory"
-    // and stays missing. False when memory ran out anywhere.
+    // The layer as it is now. False with "ERROR : Not enough memory" when the table of lines cannot
+    // be allocated; the snapshot is then empty (0 x 0).
     bool Take(const CMapLayer& layer);
+    // width x height empty cells (all lines hold one empty line). False for a size outside
+    // 1..CMapLayer::kMaxSide, and with the memory message when memory runs out; empty then.
+    bool TakeEmpty(int32_t width, int32_t height);
+    // Makes layer show these cells, size included (CMapLayer::ShareLines). False when the snapshot
+    // is empty or memory runs out.
+    bool RestoreInto(CMapLayer& layer) const;
 
+    uint64_t GetId() const { return m_id; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
-    // The width cells of line, or null when the line is missing or out of range.
+    // The width cells of line, or null when the line is out of range.
     const CMapCell* GetLine(int32_t line) const;
 
 private:
+    bool AllocateTable(int32_t height);
     void Free();
 
+    uint64_t m_id;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    CMapCell** m_lines = nullptr;
+    const CMapCell** m_lines = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
 #include "foundation/wait_cursor.h"
+#include "mapeditor/map_layer_line.h"
 #include "mapeditor/tile_set_registry.h"
 
 #include <algorithm>
@@ -22,10 +23,6 @@ void FillEmpty(CMapCell* cells, int32_t count)
     for (int32_t i = 0; i < count; ++i) cells[i] = CMapCell::Empty();
 }
 
-CMapCell* NewLine(int32_t width)
-{
-    return static_cast<CMapCell*>(QmAlloc(size_t(width) * sizeof(CMapCell)));
-}
 
 // How far old cells move along one side of a resize from size to newSize: position 0 keeps the
 // start (changes at the end), 2 keeps the end (changes at the start), 1 splits the difference,
@@ -54,6 +51,25 @@ void ShiftLine(CMapCell* line, int32_t oldWidth, int32_t newWidth, int32_t shift
     FillEmpty(line + target + (end - first), newWidth - target - (end - first));
 }
 
+// The same move as ShiftLine, from a line of oldWidth cells into another line of newWidth cells.
+void CopyShifted(const CMapCell* from, int32_t oldWidth, CMapCell* to, int32_t newWidth, int32_t shift)
+{
+    const int32_t first = std::max(0, -shift);
+    const int32_t end = std::min(oldWidth, newWidth - shift);
+    FillEmpty(to, newWidth);
+    if (end > first) std::memcpy(to + first + shift, from + first, size_t(end - first) * sizeof(CMapCell));
+}
+
+// Whether copying count cells of from onto to would change any of them; with skipEmpty, empty
+// cells of from are not copied.
+bool CopyChanges(const CMapCell* to, const CMapCell* from, int64_t count, bool skipEmpty)
+{
+    if (!skipEmpty) return std::memcmp(to, from, size_t(count) * sizeof(CMapCell)) != 0;
+    for (int64_t c = 0; c < count; ++c)
+        if (!from[c].IsEmpty() && !(from[c] == to[c])) return true;
+    return false;
+}
+
 unsigned CurrentDisplayDepth()
 {
     const sdm_cDisplay* display = sdm_cDisplay::getCurrent();
@@ -70,7 +86,7 @@ CMapLayer::~CMapLayer() { FreeLines(); }
 
 void CMapLayer::FreeLines()
 {
-    for (int32_t l = 0; l < m_height; ++l) QmFree(m_rows[l]);
+    for (int32_t l = 0; l < m_height; ++l) CMapLayerLine::Release(m_rows[l]);
     QmFree(m_rows);
     m_rows = nullptr;
     m_width = m_height = 0;
@@ -91,11 +107,69 @@ CMapCell CMapLayer::GetCell(int32_t column, int32_t line) const
     return InLayer(column, line) ? m_rows[line][column] : CMapCell::Empty();
 }
 
+CMapCell* CMapLayer::GetLine(int32_t line)
+{
+    return InLayer(0, line) && Unshare(line, line + 1) ? m_rows[line] : nullptr;
+}
+
 bool CMapLayer::SetCell(int32_t column, int32_t line, const CMapCell& cell)
 {
     if (!InLayer(column, line)) return false;
-    m_rows[line][column] = cell;
+    // Setting a cell to what it holds leaves a shared line shared.
+    if (!(m_rows[line][column] == cell)) {
+        if (!Unshare(line, line + 1)) return false;
+        m_rows[line][column] = cell;
+    }
     MarkDirty(column, line, column, line);
+    return true;
+}
+
+bool CMapLayer::Unshare(int32_t first, int32_t end)
+{
+    for (int32_t l = first; l < end; ++l) {
+        if (!CMapLayerLine::IsShared(m_rows[l])) continue;
+        CMapCell* own = CMapLayerLine::CopyOf(m_rows[l]);
+        if (!own) {
+            GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        CMapLayerLine::Release(m_rows[l]);
+        m_rows[l] = own;
+    }
+    return true;
+}
+
+bool CMapLayer::ShareLines(int32_t width, int32_t height, const CMapCell* const* lines)
+{
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || !lines) return false;
+    for (int32_t l = 0; l < height; ++l)
+        if (!lines[l] || CMapLayerLine::GetWidth(lines[l]) != width) return false;
+    if (height > m_height) {
+        CMapCell** rows = static_cast<CMapCell**>(QmRealloc(m_rows, size_t(height) * sizeof(CMapCell*)));
+        if (!rows) {
+            GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+            return false;
+        }
+        m_rows = rows;
+    }
+    // Of the same size, only the lines that are other lines than before need drawing again.
+    CCellRect changed{0, 0, width - 1, height - 1};
+    if (width == m_width && height == m_height) {
+        changed.top = 0, changed.bottom = -1;
+        for (int32_t l = 0; l < height; ++l) {
+            if (lines[l] == m_rows[l]) continue;
+            if (changed.IsEmpty()) changed.top = l;
+            changed.bottom = l;
+        }
+    }
+    // Held before the old lines go, as both may be the same line.
+    for (int32_t l = 0; l < height; ++l) CMapLayerLine::Hold(lines[l]);
+    for (int32_t l = 0; l < m_height; ++l) CMapLayerLine::Release(m_rows[l]);
+    // Writable only through Unshare, which copies a line as long as anyone else holds it.
+    for (int32_t l = 0; l < height; ++l) m_rows[l] = const_cast<CMapCell*>(lines[l]);
+    m_width = width;
+    m_height = height;
+    if (!changed.IsEmpty()) MarkDirty(changed.left, changed.top, changed.right, changed.bottom);
     return true;
 }
 
@@ -118,40 +192,40 @@ bool CMapLayer::Reshape(int32_t width, int32_t height, int32_t shiftX, int32_t s
     const int32_t end = std::max(first, std::min(m_height, height - shiftY));
     const int32_t kept = end - first;
 
-    // Everything that can fail comes first and leaves the layer as it was: wider buffers for the
-    // kept lines (harmless if the rest fails), room for the line pointers, and the new lines.
-    if (width > m_width) {
-        for (int32_t l = first; l < end; ++l) {
-            CMapCell* wider = static_cast<CMapCell*>(QmRealloc(m_rows[l], size_t(width) * sizeof(CMapCell)));
-            if (!wider) return false;
-            m_rows[l] = wider;
-        }
-    }
+    // Everything that can fail comes first and leaves the layer as it was: the kept lines made
+    // ready for their new columns, room for the line pointers, and the lines added.
+    CMapCell** replacements = nullptr;
+    if (!PrepareKeptLines(first, end, width, shiftX, &replacements)) return false;
     if (height > m_height) {
         CMapCell** rows = static_cast<CMapCell**>(QmRealloc(m_rows, size_t(height) * sizeof(CMapCell*)));
-        if (!rows) return false;
+        if (!rows) return UndoPreparedLines(first, end, replacements);
         m_rows = rows;
     }
     const int32_t added = height - kept;
     CMapCell** fresh = added > 0 ? static_cast<CMapCell**>(QmAlloc(size_t(added) * sizeof(CMapCell*))) : nullptr;
-    if (added > 0 && !fresh) return false;
+    if (added > 0 && !fresh) return UndoPreparedLines(first, end, replacements);
     for (int32_t k = 0; k < added; ++k) {
-        fresh[k] = NewLine(width);
+        fresh[k] = CMapLayerLine::New(width);
         if (fresh[k]) continue;
-        for (int32_t j = 0; j < k; ++j) QmFree(fresh[j]);
+        for (int32_t j = 0; j < k; ++j) CMapLayerLine::Release(fresh[j]);
         QmFree(fresh);
-        return false;
+        return UndoPreparedLines(first, end, replacements);
     }
 
     // Nothing below can fail.
     for (int32_t l = 0; l < m_height; ++l)
-        if (l < first || l >= end) QmFree(m_rows[l]);
-    for (int32_t l = first; l < end; ++l) {
+        if (l < first || l >= end) CMapLayerLine::Release(m_rows[l]);
+    for (int32_t l = first; replacements && l < end; ++l) {
+        if (CMapCell* replacement = replacements[l - first]) {
+            CopyShifted(m_rows[l], m_width, replacement, width, shiftX);
+            CMapLayerLine::Release(m_rows[l]);
+            m_rows[l] = replacement;
+            continue;
+        }
         ShiftLine(m_rows[l], m_width, width, shiftX);
-        if (width < m_width)
-            if (CMapCell* narrower = static_cast<CMapCell*>(QmRealloc(m_rows[l], size_t(width) * sizeof(CMapCell))))
-                m_rows[l] = narrower;
+        if (width < m_width) m_rows[l] = CMapLayerLine::Resized(m_rows[l], width);
     }
+    QmFree(replacements);
     if (kept > 0) std::memmove(m_rows + first + shiftY, m_rows + first, size_t(kept) * sizeof(CMapCell*));
     int32_t next = 0;
     for (int32_t l = 0; l < height; ++l) {
@@ -165,8 +239,43 @@ bool CMapLayer::Reshape(int32_t width, int32_t height, int32_t shiftX, int32_t s
     return true;
 }
 
+bool CMapLayer::PrepareKeptLines(int32_t first, int32_t end, int32_t width, int32_t shiftX, CMapCell*** replacements)
+{
+    // Kept lines keep their cells as they are (and stay shared) unless the columns change.
+    if (end <= first || (width == m_width && shiftX == 0)) return true;
+    CMapCell** made = static_cast<CMapCell**>(QmAlloc(size_t(end - first) * sizeof(CMapCell*)));
+    if (!made) return false;
+    std::fill_n(made, end - first, nullptr);
+    *replacements = made;
+    for (int32_t l = first; l < end; ++l) {
+        CMapCell*& line = m_rows[l];
+        if (CMapLayerLine::IsShared(line)) {
+            made[l - first] = CMapLayerLine::New(width);
+            if (made[l - first]) continue;
+        } else if (width <= m_width) {
+            continue;
+        } else if (CMapCell* wider = CMapLayerLine::Resized(line, width)) {
+            line = wider;
+            continue;
+        }
+        return UndoPreparedLines(first, end, made);
+    }
+    return true;
+}
+
+bool CMapLayer::UndoPreparedLines(int32_t first, int32_t end, CMapCell** replacements)
+{
+    for (int32_t l = first; replacements && l < end; ++l) {
+        CMapLayerLine::Release(replacements[l - first]);
+        if (CMapLayerLine::GetWidth(m_rows[l]) != m_width) m_rows[l] = CMapLayerLine::Resized(m_rows[l], m_width);
+    }
+    QmFree(replacements);
+    return false;
+}
+
 bool CMapLayer::InsertColumn(int32_t column)
 {
+    // Every line is the layer's own after a change of width.
     if (!Resize(m_width + 1, m_height, 0)) return false;
     if (column < 0 || column >= m_width - 1) return true; // the new column at the right is the one
     for (int32_t l = 0; l < m_height; ++l) {
@@ -179,6 +288,7 @@ bool CMapLayer::InsertColumn(int32_t column)
 bool CMapLayer::DeleteColumn(int32_t column)
 {
     if (column < 0 || column >= m_width || m_width < 2) return false;
+    if (!Unshare(0, m_height)) return false;
     for (int32_t l = 0; l < m_height; ++l)
         std::memmove(m_rows[l] + column, m_rows[l] + column + 1, size_t(m_width - 1 - column) * sizeof(CMapCell));
     return Resize(m_width - 1, m_height, 0);
@@ -188,10 +298,9 @@ bool CMapLayer::InsertLine(int32_t line)
 {
     if (!Resize(m_width, m_height + 1, 0)) return false;
     if (line < 0 || line >= m_height - 1) return true;
-    CMapCell* inserted = m_rows[m_height - 1];
+    CMapCell* inserted = m_rows[m_height - 1]; // new, and empty
     std::memmove(m_rows + line + 1, m_rows + line, size_t(m_height - 1 - line) * sizeof(CMapCell*));
     m_rows[line] = inserted;
-    FillEmpty(inserted, m_width);
     return true;
 }
 
@@ -237,15 +346,26 @@ bool CMapLayer::Paste(const CMapLayer* source, int32_t column, int32_t line, int
             for (int64_t l = 0; l < h; ++l)
                 std::memcpy(copy + l * w, m_rows[sy + l] + sx, size_t(w) * sizeof(CMapCell));
         }
+        auto from = [&](int64_t l) -> const CMapCell* { return copy ? copy + l * w : source->m_rows[sy + l] + sx; };
+        // Only the lines whose cells change are made the layer's own (all of them before any is
+        // written, so that running out of memory changes nothing); the others stay shared.
         for (int64_t l = 0; l < h; ++l) {
-            const CMapCell* from = copy ? copy + l * w : source->m_rows[sy + l] + sx;
+            const int32_t line = int32_t(dy + l);
+            if (CopyChanges(m_rows[line] + dx, from(l), w, skipEmpty) && !Unshare(line, line + 1)) {
+                QmFree(copy);
+                return false;
+            }
+        }
+        for (int64_t l = 0; l < h; ++l) {
+            if (CMapLayerLine::IsShared(m_rows[dy + l])) continue; // nothing to change there
             CMapCell* to = m_rows[dy + l] + dx;
             if (!skipEmpty) {
-                std::memcpy(to, from, size_t(w) * sizeof(CMapCell));
+                std::memcpy(to, from(l), size_t(w) * sizeof(CMapCell));
                 continue;
             }
+            const CMapCell* cells = from(l);
             for (int64_t c = 0; c < w; ++c)
-                if (!from[c].IsEmpty()) to[c] = from[c];
+                if (!cells[c].IsEmpty()) to[c] = cells[c];
         }
         QmFree(copy);
     }
@@ -262,7 +382,8 @@ bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1,
     const int64_t wide = (int64_t(x2) - x1) / 8, high = (int64_t(y2) - y1) / 8;
     if (wide < 1 || high < 1 || wide > kMaxSide || high > kMaxSide) return false; // as Resize refuses it
     const int32_t width = int32_t(wide), height = int32_t(high);
-    if (!Resize(width, height, 0)) return false;
+    // A layer of the same size keeps its lines through the resize: they may still be shared.
+    if (!Resize(width, height, 0) || !Unshare(0, height)) return false;
     const sdm_cPicture picture = tileSet->getPicture();
     if (!picture.pixels || !picture.palette || picture.bitsPerPixel != 8) return true;
     for (int32_t l = 0; l < height; ++l) {
@@ -280,6 +401,7 @@ bool CMapLayer::FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1,
 
 void CMapLayer::MirrorHorizontally()
 {
+    if (!Unshare(0, m_height)) return;
     for (int32_t l = 0; l < m_height; ++l) {
         for (int32_t c = 0; c < m_width; ++c) m_rows[l][c].ToggleMirrorX();
         std::reverse(m_rows[l], m_rows[l] + m_width);
@@ -289,6 +411,7 @@ void CMapLayer::MirrorHorizontally()
 
 void CMapLayer::MirrorVertically()
 {
+    if (!Unshare(0, m_height)) return;
     for (int32_t l = 0; l < m_height; ++l)
         for (int32_t c = 0; c < m_width; ++c) m_rows[l][c].ToggleMirrorY();
     if (m_rows) std::reverse(m_rows, m_rows + m_height);

@@ -11,9 +11,16 @@ class sdm_cPixels;
 class CTileSet;
 
 // A grid of cells measured in 8x8-pixel blocks, with its cached rendering. Each line is a separate
-// allocation of width cells, so the lines can be handed to the workspace file and to plugins as
-// they are. Grid operations never leave fewer than one line or column, and a failed one leaves the
+// array of width cells, so the lines can be handed to the workspace file and to plugins as they
+// are. Grid operations never leave fewer than one line or column, and a failed one leaves the
 // layer as it was.
+//
+// A line may be shared with the layer's undo snapshots (CMapLayerLine): taking a snapshot holds the
+// lines instead of copying them, and the layer copies a shared line only when it is about to change
+// it. Every write goes through that rule, so a snapshot never changes once taken, and a line the
+// layer did not change since it was last shared costs nothing more. Writing can therefore run out
+// of memory wherever a cell changes; the layer then says "ERROR : Not enough memory" and stays as it
+// was.
 //
 // The rendering is rebuilt lazily: every change marks a rectangle of cells dirty, and the next Draw
 // redraws what is dirty before copying the rendering onto its target, black being transparent.
@@ -37,16 +44,26 @@ public:
 
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
-    // The cells of line, width of them, or null when line is outside the layer. Writing through it
-    // marks nothing dirty: whoever does so marks what it changed.
-    CMapCell* GetLine(int32_t line) { return InLayer(0, line) ? m_rows[line] : nullptr; }
+    // The cells of line, width of them, to write to; null when line is outside the layer, or when
+    // the line was shared and memory ran out copying it (with the memory message). The line stops
+    // being shared here, so ask for it only to write, and read through the const overload (or
+    // GetCell). Writing through it marks nothing dirty: whoever does so marks what it changed.
+    CMapCell* GetLine(int32_t line);
+    // The cells of line to read, or null when line is outside the layer.
     const CMapCell* GetLine(int32_t line) const { return InLayer(0, line) ? m_rows[line] : nullptr; }
-    // The array of height line pointers (null for a 0 x 0 layer).
-    CMapCell* const* GetLines() const { return m_rows; }
+    // The array of height line pointers, to read (null for a 0 x 0 layer).
+    const CMapCell* const* GetLines() const { return m_rows; }
     // The cell at (column, line); an empty cell outside the layer.
     CMapCell GetCell(int32_t column, int32_t line) const;
-    // Sets the cell and marks it dirty; false outside the layer.
+    // Sets the cell and marks it dirty; false outside the layer (or when memory runs out).
     bool SetCell(int32_t column, int32_t line, const CMapCell& cell);
+
+    // Makes the layer width x height cells whose lines are lines (height of them, each a
+    // CMapLayerLine of width cells), held together with whoever holds them already instead of
+    // copied. Marks dirty the lines that changed (all of them when the size changed). False,
+    // changing nothing, for a size outside 1..kMaxSide
+    // or a line of another width; false with "ERROR : Not enough memory" when memory runs out.
+    bool ShareLines(int32_t width, int32_t height, const CMapCell* const* lines);
 
     // Changes the size to width x height keeping the anchor's point in place (0 top left, 1 top
     // centre, 2 top right, 3..5 middle, 6..8 bottom): columns and lines are added (empty) or removed
@@ -67,7 +84,7 @@ public:
     // here; -1 for width or height means the source's. Cells that fall outside this layer or would
     // be read from outside the source are left out. With skipEmpty, empty source cells leave the
     // cells under them alone. Marks the copied rectangle dirty. False only for a null source (or
-    // when memory runs out pasting a layer into itself).
+    // when memory runs out, changing nothing).
     bool Paste(const CMapLayer* source, int32_t column, int32_t line, int32_t sourceColumn, int32_t sourceLine,
                int32_t width, int32_t height, bool skipEmpty);
 
@@ -76,9 +93,9 @@ public:
     // FindTileSetIndex gives for its name. False when the tile set is null or not registered.
     bool FillFromTileSet(const CTileSet* tileSet, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-    // Toggles mirror X of every cell and reverses every line.
+    // Toggles mirror X of every cell and reverses every line (nothing when memory runs out).
     void MirrorHorizontally();
-    // Toggles mirror Y of every cell and reverses the order of the lines.
+    // Toggles mirror Y of every cell and reverses the order of the lines (nothing when memory runs out).
     void MirrorVertically();
 
     // Marks cells (left, top) to (right, bottom), inclusive, for the next rebuild of the rendering.
@@ -109,6 +126,19 @@ private:
     }
     // Moves cell (c, l) to (c + shiftX, l + shiftY) in a width x height grid of empty cells.
     bool Reshape(int32_t width, int32_t height, int32_t shiftX, int32_t shiftY);
+    // Makes the kept lines first..end-1 ready for width cells shifted by shiftX: a line of the
+    // layer's own is widened in place (harmless should the reshape fail later); a shared one gets a
+    // new line in *replacements (one entry per kept line, null where none is needed), filled when
+    // the reshape goes ahead. Nothing to do when the columns stay as they are. False when memory
+    // runs out, with everything undone.
+    bool PrepareKeptLines(int32_t first, int32_t end, int32_t width, int32_t shiftX, CMapCell*** replacements);
+    // Frees the replacements and gives widened lines their width back (narrowing cannot fail), so
+    // that every line keeps the layer's width. Always false, for the reshape to return.
+    bool UndoPreparedLines(int32_t first, int32_t end, CMapCell** replacements);
+    // Gives lines first..end-1 to this layer alone, copying those it shares, so that they can be
+    // written. False with the memory message when a copy cannot be made; the cells are the same
+    // either way.
+    bool Unshare(int32_t first, int32_t end);
     void FreeLines();
     void DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine, float step);
     void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,

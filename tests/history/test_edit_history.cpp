@@ -211,6 +211,59 @@ TEST_F(EditHistoryTest, FullListLosesItsOldestEvenWhenTheRedoBranchIsDropped)
     EXPECT_EQ(Layout(single), "[W]");
 }
 
+// Commands the history lets go of for good, while it keeps others, hear it first: the oldest one at
+// capacity (done unless every command was undone) and those of a dropped redo branch (undone).
+// Reset and RemoveAll let every command go and say nothing.
+TEST_F(EditHistoryTest, DroppedCommandsHearWhetherTheyWereDone)
+{
+    class DropLoggedCommand : public LoggedCommand
+    {
+    public:
+        using LoggedCommand::LoggedCommand;
+        void Dropped(bool done) override { m_drops->push_back(GetName() + (done ? " done" : " undone")); }
+        std::vector<std::string>* m_drops = nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t capacity;
+        std::vector<std::string> steps; // "do X", "undo", "reset", "removeall"
+        std::vector<std::string> drops;
+    };
+    const Case cases[] = {
+        {"nothing dropped below capacity", 3, {"do A", "do B", "do C"}, {}},
+        {"the oldest at capacity", 3, {"do A", "do B", "do C", "do D"}, {"A done"}},
+        {"the redo branch, oldest first", 5, {"do A", "do B", "do C", "undo", "undo", "do D"}, {"B undone", "C undone"}},
+        {"every command undone", 5, {"do A", "do B", "undo", "undo", "do C"}, {"A undone", "B undone"}},
+        {"full and partly undone", 3, {"do A", "do B", "do C", "undo", "do D"}, {"A done", "C undone"}},
+        {"full and all undone: the head is undone too",
+         3,
+         {"do A", "do B", "do C", "undo", "undo", "undo", "do D"},
+         {"A undone", "B undone", "C undone"}},
+        {"reset says nothing", 3, {"do A", "do B", "undo", "reset"}, {}},
+        {"remove all says nothing", 3, {"do A", "do B", "undo", "removeall"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> drops;
+        CEditHistory history(c.capacity);
+        for (const std::string& step : c.steps) {
+            if (step.rfind("do ", 0) == 0) {
+                auto* command = new DropLoggedCommand(step.substr(3), &log);
+                command->m_drops = &drops;
+                ASSERT_EQ(history.Do(command, 1), 1);
+            } else if (step == "undo") {
+                ASSERT_EQ(history.Undo(), 1);
+            } else if (step == "reset") {
+                history.Reset();
+            } else if (step == "removeall") {
+                history.RemoveAll();
+            }
+        }
+        EXPECT_EQ(drops, c.drops);
+    }
+}
+
 TEST_F(EditHistoryTest, NonUndoableCommandBlocksUndo)
 {
     CEditHistory history(100);

@@ -364,18 +364,31 @@ TEST_F(MapCommandTest, SnapshotsFollowTheLayersName)
     }
 }
 
-TEST_F(MapCommandTest, ASnapshotLineThatCannotBeAllocatedIsReportedAndStaysMissing)
+// A stroke whose snapshot cannot be kept is reported and not recorded: its cells stay, the next
+// stroke's undo takes them away with its own, and every other stroke still undoes to its neighbour.
+TEST_F(MapCommandTest, AStrokeWhoseSnapshotCannotBeKeptIsReportedAndNotRecorded)
 {
-    CMapLayer* layer = AddLayer("L", {"AB", "CD", "EF"});
-    CLayerSnapshot snapshot;
-    QmHeapFailAfter(2); // the table of lines and line 0 succeed, line 1 fails
-    EXPECT_FALSE(snapshot.Take(*layer));
+    AddLayer("L", {"...", "..."});
+    ASSERT_EQ(1, Paint({"A..", "..."}));
+    ASSERT_TRUE(BeginLayerStroke(*Layer()));
+    FillLayer(*Layer(), {"AB.", "..."});
+    messages.Clear();
+    QmHeapFailAfter(0); // the snapshot's table of lines
+    auto* unkept = new CApplyBrushCommand(&page, "L", 1);
     QmHeapFailAfter(-1);
     EXPECT_EQ((std::vector<std::string>{"ERROR : Not enough memory"}), MessageTexts());
-    ASSERT_NE(nullptr, snapshot.GetLine(0));
-    EXPECT_EQ(nullptr, snapshot.GetLine(1));
-    ASSERT_NE(nullptr, snapshot.GetLine(2));
-    EXPECT_EQ(CMapCell::Block(1, 0, 'E'), snapshot.GetLine(2)[0]);
+    EXPECT_EQ(0, Do(unkept));
+    EXPECT_EQ(1, GetWorkspaceHistory().Count());
+    EXPECT_EQ("AB./...", LayerLabels());
+
+    ASSERT_EQ(1, Paint({"ABC", "..."}));
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+    EXPECT_EQ("A../...", LayerLabels());
+    ASSERT_EQ(1, GetWorkspaceHistory().Undo());
+    EXPECT_EQ(".../...", LayerLabels());
+    ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+    ASSERT_EQ(1, GetWorkspaceHistory().Redo());
+    EXPECT_EQ("ABC/...", LayerLabels());
 }
 
 // ---------------------------------------------------------------------------------------------
