@@ -98,7 +98,8 @@ protected:
         return Do(new CApplyBrushCommand(&page, layerName, 1));
     }
 
-    // Runs one step of a script: "paint LAYER C L X [C L X ...]", "undo", "redo", "reset",
+    // Runs one step of a script: "paint LAYER C L X [C L X ...]", "begin LAYER" (a stroke begun
+    // and never recorded), "undo", "redo", "reset",
     // "insertline|deleteline|insertcol|deletecol LAYER N", "resize LAYER W H ANCHOR",
     // "clear|cut LAYER LEFT TOP RIGHT BOTTOM", "rename FROM TO", "add LAYER W H" and "touch" (a
     // command on the scratch layer N that holds no undo data, to push others out of the history).
@@ -114,6 +115,8 @@ protected:
             char label = 0;
             while (in >> a >> b >> label) cells.emplace_back(a, b, label);
             ASSERT_EQ(1, Paint(name, cells));
+        } else if (verb == "begin" && (in >> name)) {
+            ASSERT_TRUE(BeginLayerStroke(*FindMapLayer(name.c_str())));
         } else if (verb == "undo") {
             ASSERT_EQ(1, history->Undo());
         } else if (verb == "redo") {
@@ -182,6 +185,12 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "ZBXD/EFGH/IJKL",
          7},
         {"undone strokes go with the redo branch", 10, {"paint L 0 0 Z", "undo", "touch"}, "L", "ABCD/EFGH/IJKL", 5},
+        {"a stroke begun and never recorded leaves no stale starting point",
+         10,
+         {"begin L", "insertline L 0", "paint L 1 1 Y", "undo"},
+         "L",
+         "..../ABCD/EFGH/IJKL",
+         7},
         {"strokes of two layers, the redo branch of one dropped",
          10,
          {"paint L 0 0 Z", "paint M 0 0 W", "undo", "paint L 0 1 Y"},
