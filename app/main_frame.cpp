@@ -14,6 +14,7 @@
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_page_logic.h"
+#include "spriteeditor/sprite_sheet_import.h"
 #include "workspace/quillmere_doc.h"
 
 #include <QAbstractEventDispatcher>
@@ -295,10 +296,6 @@ void CMainFrame::UpdateCommand(int commandId, bool* enabled, bool* checked) cons
         // There is no help file to show.
         *enabled = false;
         break;
-    case kCmdImportSpriteSheets:
-        // Sprite sheets are imported by the sprite bank, which arrives with the MetaSprites page.
-        *enabled = false;
-        break;
     default:
         break;
     }
@@ -356,6 +353,11 @@ bool CMainFrame::ExecuteCommand(int commandId)
         break;
     case kCmdCreateNewElement:
         if (m_tabView) m_tabView->CreateNewElement();
+        break;
+    case kCmdImportSpriteSheets:
+        RunImportSpriteSheetsCommand();
+        // Repainted whether or not every sheet came in.
+        if (m_tabView) m_tabView->update();
         break;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/file_watch_list.h"
 #include "history/workspace_history.h"
+#include "spriteeditor/sprite_bank.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const CStringBuf& RelativeDirectory()
 bool CProcessObjects::MakeSharedObjects()
 {
     GetWorkspaceHistory();
-    // The fallback sprite bank is made here once the sprite editor provides it.
+    GetFallbackSpriteBank();
     GetFileWatchList();
     return true;
 }

@@ -8,9 +8,11 @@
 #include "app/qt_wait_cursor.h"
 #include "app/recent_file_list.h"
 #include "app/save_changes_box.h"
+#include "app/set_speed_dialog.h"
 #include "foundation/app_directory.h"
 #include "foundation/file_dialog_service.h"
 #include "foundation/message_service.h"
+#include "spriteeditor/sprite_bank.h"
 #include "workspace/quillmere_doc.h"
 
 #include <QGuiApplication>
@@ -46,6 +48,8 @@ bool CQuillmereApp::InitInstance()
     m_fileDialogs = std::make_unique<CQtFileDialogService>();
     SetMessageService(m_messages.get());
     SetFileDialogService(m_fileDialogs.get());
+    m_speedDialogs = std::make_unique<CQtSpeedDialogService>();
+    SetSpeedDialogService(m_speedDialogs.get());
     InstallQtWaitCursorHooks();
 
     // The document template: document, frame and tabbed view; the first, empty workspace.
@@ -53,6 +57,7 @@ bool CQuillmereApp::InitInstance()
     m_frame = std::make_unique<CMainFrame>(*m_doc, m_display, m_recent.get());
     m_messages->SetParent(m_frame.get());
     m_fileDialogs->SetParent(m_frame.get());
+    m_speedDialogs->SetParent(m_frame.get());
     m_doc->SetSaveChangesPrompt(
         [this](const std::string& question) { return AskSaveChangesWithBox(m_frame.get(), question); });
     m_doc->OnNewDocument();
@@ -65,8 +70,10 @@ bool CQuillmereApp::InitInstance()
     m_frame->repaint();
 
     m_objects.SetDirectories(GetAppDirectory());
-    // The application's sprite bank, bound to the tabbed view, is made here once the sprite editor
-    // provides it; until then the fallback bank serves.
+    // The application's sprite bank: GetSpriteBank gives it from now on. Its owner is the MetaSprites
+    // page, which the tabbed view does not hold yet; until it does, no pane hears of the bank.
+    m_spriteBank = std::make_unique<CSpriteBank>(nullptr);
+    SetApplicationSpriteBank(m_spriteBank.get());
 
     // The command line: a workspace to open.
     return m_frame->ProcessShellCommand(QApplication::arguments());
@@ -75,13 +82,18 @@ bool CQuillmereApp::InitInstance()
 int CQuillmereApp::ExitInstance(int result)
 {
     if (m_settings) m_settings->sync();
-    // The application's sprite bank is deleted here once there is one.
     m_frame.reset();
     m_doc.reset();
+    // After the frame, whose end empties the history: no recorded command outlives the bank's
+    // animations and the command frames they keep.
+    SetApplicationSpriteBank(nullptr);
+    m_spriteBank.reset();
     if (m_messages) SetMessageService(nullptr);
     if (m_fileDialogs) SetFileDialogService(nullptr);
+    if (m_speedDialogs) SetSpeedDialogService(nullptr);
     RemoveQtWaitCursorHooks();
     m_fileDialogs.reset();
+    m_speedDialogs.reset();
     m_messages.reset();
     m_recent.reset();
     m_settings.reset();

@@ -7,6 +7,8 @@ class CBoxMessageService;
 class CMainFrame;
 class CProcessObjects;
 class CQtFileDialogService;
+class CQtSpeedDialogService;
+class CSpriteBank;
 class CQuillmereDoc;
 class CRecentFileList;
 class QSettings;
@@ -44,6 +46,8 @@ private:
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CBoxMessageService> m_messages;
     std::unique_ptr<CQtFileDialogService> m_fileDialogs;
+    std::unique_ptr<CQtSpeedDialogService> m_speedDialogs;
     std::unique_ptr<CQuillmereDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CSpriteBank> m_spriteBank;
 };

@@ -339,7 +339,6 @@ TEST_F(FrameMenuTest, HelpAndUnbuiltCommandsAreGreyed)
     SelectPage(CQuillmereView::kMetaSpritesPageId);
     const std::vector<ItemView> items = MenuItems(*frame);
     EXPECT_FALSE(FindItem(items, kCmdHelpTopics)->enabled);
-    EXPECT_FALSE(FindItem(items, kCmdImportSpriteSheets)->enabled);
     EXPECT_FALSE(frame->ExecuteCommand(kCmdHelp));
     EXPECT_FALSE(frame->ExecuteCommand(kCmdContextHelp));
     EXPECT_EQ(messages.Count(), 0u);
