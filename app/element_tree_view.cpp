@@ -68,6 +68,8 @@ CElementTreeView::CElementTreeView(QWidget* parent, bool labelEditAllowed, bool 
     if (dragAllowed) setIconSize(QSize(8, 8));
     // Moves without a button show the arrow cursor.
     viewport()->setMouseTracking(true);
+    // The trees run their own popups on a right press; no context menu goes up to the parents.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     m_initialBackground = Background();
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         QTreeWidgetItem* item = selectedItems().value(0);
