@@ -116,7 +116,7 @@ QPoint CSpriteComposite::GetPlacementPosition(int32_t index) const
 bool CSpriteComposite::Compose(const CPictureBitmap** mask)
 {
     const bool composed = !m_outOfDate || Recompose();
-    if (mask) *mask = &m_mask;
+    if (mask) *mask = m_mask.get();
     return composed;
 }
 
@@ -172,18 +172,29 @@ void CSpriteComposite::FillCanvas(CPictureBitmap& canvas) const
 
 void CSpriteComposite::RebuildMask(const CPictureBitmap& canvas)
 {
-    try {
-        m_mask.duplicate(canvas);
-    } catch (const CTextException&) {
-        return; // the previous mask stays; drawing is then only less exact
+    // The mask has the canvas's size and depth; it is made again only when they change, since every
+    // one of its pixels is written below.
+    const bool fits = m_mask && m_mask->width == canvas.width && m_mask->height == canvas.height &&
+                      m_mask->bitsPerPixel == canvas.bitsPerPixel;
+    if (!fits) {
+        try {
+            auto mask = std::make_unique<CPictureBitmap>();
+            mask->create(canvas.width, canvas.height, canvas.bitsPerPixel, canvas.hasAlpha != 0);
+            if (canvas.palette) mask->setPalette(canvas.palette);
+            m_mask = std::move(mask);
+        } catch (const CTextException&) {
+            return; // the previous mask stays; drawing is then only less exact
+        }
     }
-    for (int32_t y = 0; y < m_mask.height; ++y) {
-        if (m_mask.bitsPerPixel == 32) {
-            uint32_t* pixel = reinterpret_cast<uint32_t*>(m_mask.rows[y]);
-            for (int32_t x = 0; x < m_mask.width; ++x) pixel[x] = pixel[x] == 0 ? 0xFFFFFFFFu : 0u;
-        } else if (m_mask.bitsPerPixel == 8) {
-            uint8_t* pixel = m_mask.rows[y];
-            for (int32_t x = 0; x < m_mask.width; ++x) pixel[x] = pixel[x] == 0 ? 0xFF : 0;
+    for (int32_t y = 0; y < canvas.height; ++y) {
+        if (canvas.bitsPerPixel == 32) {
+            const uint32_t* from = reinterpret_cast<const uint32_t*>(canvas.rows[y]);
+            uint32_t* to = reinterpret_cast<uint32_t*>(m_mask->rows[y]);
+            for (int32_t x = 0; x < canvas.width; ++x) to[x] = from[x] == 0 ? 0xFFFFFFFFu : 0u;
+        } else if (canvas.bitsPerPixel == 8) {
+            const uint8_t* from = canvas.rows[y];
+            uint8_t* to = m_mask->rows[y];
+            for (int32_t x = 0; x < canvas.width; ++x) to[x] = from[x] == 0 ? 0xFF : 0;
         }
     }
 }

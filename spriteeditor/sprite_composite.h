@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <memory>
 
 // The layered picture of a metasprite frame. Layer 0 is the canvas, a 32-bit picture with hasAlpha
 // set that the composite owns; layers 1 and up are pictures drawn over it in index order. The
@@ -35,7 +36,8 @@ public:
     virtual bool IsUpToDate() const;
     virtual CSpritePlacement* GetCanvasPlacement() const;
     // Composes when out of date (see Recompose). mask, when given, receives the mask of the last
-    // successful composition. False when the canvas could not be made large enough.
+    // successful composition (null before the first). False when the canvas could not be made large
+    // enough.
     virtual bool Compose(const CPictureBitmap** mask = nullptr);
     // The layer (1..count-1) or null; marks the composite out of date.
     virtual CSpritePlacement* SetPlacementHidden(int32_t index, bool hidden);
@@ -50,7 +52,8 @@ public:
     void Clear();
 
     const CPictureBitmap& Canvas() const { return *GetCanvasPlacement()->picture; }
-    const CPictureBitmap& Mask() const { return m_mask; }
+    // The mask of the last successful composition, or null before the first.
+    const CPictureBitmap* Mask() const { return m_mask.get(); }
 
 private:
     CSpritePlacement* Layer(int32_t index) const;
@@ -65,5 +68,6 @@ private:
     uint8_t m_outOfDate = 1;
     COwnedPtrArray<CSpritePlacement> m_placements;
     uint32_t m_fillColour;
-    CPictureBitmap m_mask;
+    // Made by the first composition and re-made only when the canvas changes size.
+    std::unique_ptr<CPictureBitmap> m_mask;
 };

@@ -2,6 +2,8 @@
 
 #include "picture/picture_bitmap.h"
 
+#include <cstring>
+
 std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet)
 {
     std::vector<CSheetFrameRect> frames;
@@ -12,7 +14,11 @@ std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet)
         const uint8_t* row = sheet.rows[y];
         const uint8_t* above = y > 0 ? sheet.rows[y - 1] : nullptr;
         for (int32_t x = 0; x < width;) {
-            if (row[x] != kSheetCornerIndex || (above && above[x] != kSheetSeparatorIndex)) {
+            // Most pixels are no corner: memchr finds the next candidate at memory speed.
+            const void* corner = std::memchr(row + x, kSheetCornerIndex, size_t(width - x));
+            if (!corner) break;
+            x = int32_t(static_cast<const uint8_t*>(corner) - row);
+            if (above && above[x] != kSheetSeparatorIndex) {
                 ++x;
                 continue;
             }
