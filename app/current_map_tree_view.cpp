@@ -290,8 +290,8 @@ void CCurrentMapTreeView::OnItemMoved(QTreeWidgetItem* newItem, QTreeWidgetItem*
         int32_t newEntry = -1;
         if (GetEntryOfItem(newItem, &newField, &newEntry) && newField == targetField) {
             const int32_t added = target->AddEntry(visible, x, y, name.c_str(), newEntry);
-            // The active entry stays the same entry wherever the entries went (the description
-            // leaves the pair as it was, which silently made another entry the active one).
+            // The active entry stays the same entry wherever the entries went (moving used to
+            // leave the pair as it was, which silently made another entry the active one).
             if (movingActive && added != -1) {
                 activeField = targetField;
                 activeEntry = added;

@@ -12,7 +12,7 @@ class QDrag;
 class QLabel;
 class QMenu;
 
-// The tree view both editors build their trees on (Part 5.5): one root ("category") item made at
+// The tree view both editors build their trees on: one root ("category") item made at
 // creation, an item data word per item, in-place rename through OnRenameItem, and items dragged
 // inside the tree onto other items (GetDropKind), which copies the item there and deletes the
 // original (OnItemMoved sees both). It knows nothing of maps or sprites.
@@ -119,7 +119,7 @@ protected:
     virtual int32_t GetDropKind(QTreeWidgetItem* item);
     // After a drag: newItem is the copy, oldItem the original (still in the tree, data 1).
     virtual void OnItemMoved(QTreeWidgetItem* newItem, QTreeWidgetItem* oldItem);
-    // The category-name dialog of the tree that has categories (Part 6.6); false: cancelled. The
+    // The category-name dialog of the tree that has categories (the animation tree); false: cancelled. The
     // default asks nothing and cancels.
     virtual bool AskCategoryName(QString* name);
 

@@ -1,4 +1,4 @@
-// The tree base both editors share (Part 5.5), without any map: categories, in-place renames and
+// The tree base both editors share, without any map: categories, in-place renames and
 // items dragged onto other items, as the animation tree of the sprite editor will use them.
 #include "app/element_tree_view.h"
 

@@ -1,4 +1,4 @@
-// The four trees of the Maps page (Part 5.5) driven headless through the real widgets: clicks,
+// The four trees of the Maps page driven headless through the real widgets: clicks,
 // in-place renames, popup menus, layers dropped from the layers tree, entries dragged inside the
 // current map tree, the eyes, and what every notice does to them.
 #include "app/available_layers_view.h"
