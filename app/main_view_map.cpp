@@ -5,10 +5,12 @@
 #include "app/available_tiles_tree_view.h"
 #include "app/canvas_size_dialog.h"
 #include "app/current_map_tree_view.h"
+#include "app/current_tiles_view.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/layer_size_dialog.h"
-#include "app/layers_view_placeholder.h"
+#include "app/layers_view.h"
 #include "app/map_notice_event.h"
+#include "app/map_splitter_view.h"
 #include "app/new_layer_dialog.h"
 #include "app/new_map_dialog.h"
 #include "foundation/message_service.h"
@@ -21,8 +23,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -42,36 +42,6 @@ const std::array<CMainViewMap::PaneInfo, CMainViewMap::kPaneCount> CMainViewMap:
     {"AvailableTilesTreeView", 0x111189AB, true},
 }};
 
-namespace {
-
-// Splitter bars are drawn in this solid colour.
-const QColor kSplitterColour(64, 0, 128);
-
-QWidget* MakeSplitterPane(QWidget* parent)
-{
-    auto* bar = new QFrame(parent);
-    bar->setFrameShape(QFrame::Box);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, kSplitterColour);
-    bar->setPalette(palette);
-    bar->setCursor(Qt::SizeHorCursor);
-    return bar;
-}
-
-// Until the trees and the tiles canvas exist, each of their panes shows its window name.
-QWidget* MakePlaceholderPane(QWidget* parent, const char* windowName, bool border)
-{
-    auto* label = new QLabel(QString::fromLatin1(windowName), parent);
-    label->setAutoFillBackground(true); // the page itself never paints behind its panes
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMargin(2);
-    label->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
-    return label;
-}
-
-} // namespace
-
 CMainViewMap::CMainViewMap(QWidget* parent)
     : QWidget(parent)
 {
@@ -85,7 +55,6 @@ CMainViewMap::CMainViewMap(QWidget* parent)
         QCoreApplication::exit(1);
         return;
     }
-    RefreshPlaceholders();
     Relayout();
 }
 
@@ -100,15 +69,17 @@ CMainViewMap::~CMainViewMap()
 
 QWidget* CMainViewMap::MakePane(Pane pane)
 {
-    const PaneInfo& info = kPanes[size_t(pane)];
     switch (pane) {
     case kLeftSplitter:
-    case kRightSplitter:
-        return MakeSplitterPane(this);
+    case kRightSplitter: {
+        auto* bar = new CMapSplitterView(pane == kLeftSplitter ? 0 : 1, this);
+        connect(bar, &CMapSplitterView::dragStarted, this, &CMainViewMap::BeginSplitterDrag);
+        return bar;
+    }
     case kCurrentTilesView:
-        return MakePlaceholderPane(this, info.windowName, info.border);
+        return new CCurrentTilesView(*this, this);
     case kLayersView:
-        return new CLayersViewPlaceholder(this);
+        return new CLayersView(*this, this);
     case kCurrentMapTreeView:
         return new CCurrentMapTreeView(this, this);
     case kAvailableMapsView:
@@ -231,14 +202,8 @@ bool CMainViewMap::eventFilter(QObject* watched, QEvent* event)
 {
     const int32_t splitter = SplitterOf(watched);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (splitter >= 0 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            BeginSplitterDrag(splitter);
-            return true;
-        }
-        break;
     case QEvent::MouseMove:
-        // The bar that was pressed keeps the mouse while it is dragged.
+        // The bar that was pressed keeps the mouse while it is dragged; the page follows it.
         if (splitter >= 0) {
             auto* move = static_cast<QMouseEvent*>(event);
             if ((move->buttons() & Qt::LeftButton) && (m_splitters[0].dragging || m_splitters[1].dragging)) {
@@ -300,9 +265,30 @@ bool CMainViewMap::RunDialog(QDialog& dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void CMainViewMap::ZoomCanvas(Pane, bool)
+void CMainViewMap::ZoomCanvas(Pane canvas, bool zoomIn)
 {
-    // The placeholders have no zoom; the canvases take over this step.
+    auto* view = qobject_cast<CTileCanvasView*>(GetPane(canvas));
+    if (!view) return;
+    if (zoomIn) {
+        view->ZoomIn();
+    } else {
+        view->ZoomOut();
+    }
+}
+
+CLayersView* CMainViewMap::MapView() const
+{
+    return static_cast<CLayersView*>(GetPane(kLayersView));
+}
+
+int32_t CMainViewMap::GetMapViewMode() const
+{
+    return MapView()->GetMode();
+}
+
+void CMainViewMap::MapViewCommand(int32_t commandId)
+{
+    MapView()->HandleCommand(commandId);
 }
 
 bool CMainViewMap::AskLayerOrMap(int32_t* choice)
@@ -467,37 +453,3 @@ void CMainViewMap::CurrentMapTreeCommand(int32_t commandId)
     CurrentMapTree()->HandleCommand(commandId);
 }
 
-void CMainViewMap::ResetMapEditor()
-{
-    CMapPageLogic::ResetMapEditor();
-    RefreshPlaceholders();
-}
-
-void CMainViewMap::SelectTileSet(int index)
-{
-    CMapPageLogic::SelectTileSet(index);
-    RefreshPlaceholders();
-}
-
-void CMainViewMap::SelectLayer(int index)
-{
-    CMapPageLogic::SelectLayer(index);
-    RefreshPlaceholders();
-}
-
-void CMainViewMap::SelectMap(int index)
-{
-    CMapPageLogic::SelectMap(index);
-    RefreshPlaceholders();
-}
-
-void CMainViewMap::RefreshPlaceholders()
-{
-    auto show = [this](Pane pane, const QString& text) {
-        if (auto* label = qobject_cast<QLabel*>(GetPane(pane))) label->setText(text);
-    };
-    const CStringBuf tileSetName = g_currentTileSet ? g_currentTileSet->GetName() : CStringBuf();
-    show(kCurrentTilesView, tileSetName.Text() ? QString::fromLatin1(tileSetName.Text()) : QStringLiteral("Current Tiles"));
-    // The map view follows the selection by itself at every paint; it only needs to be repainted.
-    GetPane(kLayersView)->update();
-}

@@ -10,6 +10,7 @@ class CAvailableLayersView;
 class CAvailableMapsView;
 class CAvailableTilesTreeView;
 class CCurrentMapTreeView;
+class CLayersView;
 class QDialog;
 
 // The "Maps" page of the tabbed view (window name "MapsMainView"). It owns the eight panes, lays
@@ -17,9 +18,8 @@ class QDialog;
 // to the two canvases, delivers the page's notices to every window below it and shows the map
 // editor's dialogs. The page's behaviour itself is CMapPageLogic's.
 //
-// The four trees are the real ones (Part 5.5); the current tiles view is a placeholder with its
-// window name and child id for now, and the map view a plain picture of the selected map or layer;
-// they receive the notices like the real panes will.
+// The left column holds the four trees, the middle the current tiles view, the right the map view
+// where the user paints; the two bars between the columns are the splitters.
 class CMainViewMap : public QWidget, public CMapPageLogic
 {
     Q_OBJECT
@@ -58,6 +58,9 @@ public:
     CAvailableMapsView* MapsTree() const;
     CAvailableLayersView* LayersTree() const;
     CAvailableTilesTreeView* TilesTree() const;
+    // The map view ("LayersView"), whose mode is the page's map view mode.
+    CLayersView* MapView() const;
+    int32_t GetMapViewMode() const override;
 
     // Splitter positions and widths in percent of the client width.
     float GetSplitterPosition(int32_t splitter) const { return m_splitters[size_t(splitter & 1)].position; }
@@ -84,8 +87,10 @@ protected:
     // The modal loop of every dialog the page shows: true when the user confirmed. Tests answer
     // the dialogs here instead of running a modal loop.
     virtual bool RunDialog(QDialog& dialog);
-    // Zooms the map view or the current tiles view one step (the canvases arrive later).
+    // Zooms the map view or the current tiles view one step.
     virtual void ZoomCanvas(Pane canvas, bool zoomIn);
+    // The map view's commands (modes, "Change layer size...") are the map view's own.
+    void MapViewCommand(int32_t commandId) override;
 
     // CMapPageLogic hooks
     bool AskLayerOrMap(int32_t* choice) override;
@@ -105,10 +110,6 @@ protected:
 
 public:
     void Invalidate(bool erase) override;
-    void ResetMapEditor() override;
-    void SelectTileSet(int index) override;
-    void SelectLayer(int index) override;
-    void SelectMap(int index) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,8 +129,6 @@ private:
     // The pane's window, a child of the page.
     QWidget* MakePane(Pane pane);
     void CreatePanes();
-    // Shows what the trees hold and what is selected in the placeholder panes.
-    void RefreshPlaceholders();
     void Place(Pane pane, float x, float y, float w, float h);
     // Every widget below the page that is not a window of its own, depth-first in child order.
     QList<QWidget*> Descendants() const;

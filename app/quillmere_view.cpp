@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTabBar>
+
+#include <cstring>
 
 CQuillmereView::CQuillmereView(QWidget* parent, const MapPageFactory& mapPageFactory)
     : QWidget(parent), m_tabs(new QTabBar(this))
@@ -148,7 +151,20 @@ void CQuillmereView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().window());
-    if (!m_front.isNull()) painter.drawImage(0, 0, m_front);
+    if (m_front.isNull()) return;
+    // Where a child lies over the view (the tab strip, a page) the child shows itself.
+    painter.setClipRegion(ExposedRegion());
+    painter.drawImage(0, 0, m_front);
+}
+
+QRegion CQuillmereView::ExposedRegion() const
+{
+    QRegion exposed(rect());
+    for (QObject* child : children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->isVisible() && !widget->isWindow()) exposed -= widget->geometry();
+    }
+    return exposed;
 }
 
 sdm_sRect CQuillmereView::ClientRectOnScreen() const
@@ -173,7 +189,16 @@ bool CQuillmereView::Move(int x, int y, int width, int height, bool repaint)
 
 void CQuillmereView::PaintFront(const QImage& front)
 {
-    // The image wraps the display's memory only during the call.
-    m_front = front.copy();
-    update();
+    // The image wraps the display's memory only during the call. A front of the same size is copied
+    // into the image kept from the last call, so presenting does not allocate.
+    if (m_front.size() == front.size() && m_front.format() == front.format() && !front.isNull()) {
+        const qsizetype lineBytes = qsizetype(front.width()) * front.depth() / 8;
+        for (int y = 0; y < front.height(); ++y) std::memcpy(m_front.scanLine(y), front.constScanLine(y), size_t(lineBytes));
+    } else {
+        m_front = front.copy();
+    }
+    // The view shows the front only where no child covers it: a canvas that presented shows its own
+    // part itself, and repainting it again from here would present again.
+    const QRegion exposed = ExposedRegion();
+    if (!exposed.isEmpty()) update(exposed);
 }

@@ -69,6 +69,8 @@ protected:
 
 private:
     QWidget* CreatePlainPage(const char* windowName, int id);
+    // The part of the view no visible child covers: where the view itself shows the front image.
+    QRegion ExposedRegion() const;
 
     QTabBar* m_tabs;
     CMainViewMap* m_mapPage = nullptr;

@@ -3,7 +3,7 @@
 #include "app/canvas_size_dialog.h"
 #include "app/layer_or_map_dialog.h"
 #include "app/layer_size_dialog.h"
-#include "app/layers_view_placeholder.h"
+#include "app/layers_view.h"
 #include "app/main_view_map.h"
 #include "app/map_notice_event.h"
 #include "app/new_layer_dialog.h"
