@@ -281,11 +281,13 @@ void CLayersView::OnBrushAt(CMapBrush& brush, int x, int y)
     if (map.GetActiveEntry(field, entryIndex)) {
         const ActiveEntry active = FindActiveEntry();
         if (m_strokeRefused) return;
-        // Undoing the stroke must give back what the layer holds before its first cell changes.
-        if (!BeginLayerStroke(*active.layer)) {
+        // Undoing the stroke must give back what the layer held before its first stamp: the
+        // starting point is taken once, never again between the stamps of the same stroke.
+        if (!m_strokeBegun && !BeginLayerStroke(*active.layer)) {
             m_strokeRefused = true;
             return;
         }
+        m_strokeBegun = true;
         const QPoint cell = CellOf(QPoint(active.entry->x, active.entry->y), x, y);
         active.layer->Paste(&brush, cell.x(), cell.y(), 0, 0, -1, -1, true);
         update();
@@ -432,7 +434,7 @@ void CLayersView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    if (event->button() == Qt::LeftButton) m_strokeRefused = false;
+    if (event->button() == Qt::LeftButton) m_strokeRefused = m_strokeBegun = false;
     CTileCanvasView::mousePressEvent(event);
 }
 
@@ -445,13 +447,13 @@ void CLayersView::mouseMoveEvent(QMouseEvent* event)
 
 void CLayersView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && !IsSelecting() && !m_strokeRefused &&
+    if (event->button() == Qt::LeftButton && !IsSelecting() && m_strokeBegun && !m_strokeRefused &&
         (m_mode == kModePaint || m_mode == kModeCut)) {
         const ActiveEntry active = FindActiveEntry();
         // One undo step per stroke, holding the layer as painted.
-        if (active.layer && BeginLayerStroke(*active.layer))
-            DoMapCommand<CApplyBrushCommand>(&m_page, std::string(active.layer->GetName()));
+        if (active.layer) DoMapCommand<CApplyBrushCommand>(&m_page, std::string(active.layer->GetName()));
     }
+    if (event->button() == Qt::LeftButton) m_strokeBegun = false;
     CTileCanvasView::mouseReleaseEvent(event);
 }
 

@@ -94,4 +94,7 @@ private:
     CCheckerPainter m_checker;
     // A stroke whose starting point could not be kept stamps nothing more and records nothing.
     bool m_strokeRefused = false;
+    // The layer's starting point was taken for the stroke under way: it is taken once, before the
+    // stroke's first stamp, and the stroke is recorded on release only when it stamped.
+    bool m_strokeBegun = false;
 };

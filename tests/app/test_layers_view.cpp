@@ -272,6 +272,52 @@ TEST_F(LayersViewTest, AStrokeStampsTheBrushWhereThePointerLeadsItByItsGripAndIs
     g_brushGrip = kBrushGripCenter;
 }
 
+TEST_F(LayersViewTest, StrokesUndoAndRedoOneAtATimeInTheOrderTheyWerePainted)
+{
+    // A drag, then a click elsewhere: each is one undo step, and every undo and redo gives back
+    // exactly the cells the layer held at that step.
+    ASSERT_NE(nullptr, MakeLayer("Ground", 20, 20, [](int, int) { return -1; }));
+    page->SelectLayer(GetMapLayerCount() - 1);
+    QCoreApplication::sendPostedEvents();
+    Map().SetZoom(1.0f);
+    CaptureBrush(0, 0, 16, 16); // 2 x 2 blocks
+    const CMapLayer* layer = FindMapLayer("Ground");
+    auto cells = [layer] {
+        std::vector<CMapCell> all;
+        for (int l = 0; l < 20; ++l)
+            for (int c = 0; c < 20; ++c) all.push_back(layer->GetCell(c, l));
+        return all;
+    };
+    const std::vector<CMapCell> empty = cells();
+    const int32_t before = HistoryCount();
+    Drag(Map(), Qt::LeftButton, {{40, 40}, {56, 40}, {72, 40}});
+    const std::vector<CMapCell> afterDrag = cells();
+    Drag(Map(), Qt::LeftButton, {{40, 100}});
+    const std::vector<CMapCell> afterClick = cells();
+    ASSERT_EQ(before + 2, HistoryCount());
+    ASSERT_NE(empty, afterDrag);
+    ASSERT_NE(afterDrag, afterClick);
+
+    struct Step
+    {
+        const char* what;
+        bool undo;
+        const std::vector<CMapCell>* expected;
+    };
+    const Step steps[] = {
+        {"undo the click", true, &afterDrag},  {"undo the drag", true, &empty},
+        {"redo the drag", false, &afterDrag},  {"redo the click", false, &afterClick},
+        {"undo the click again", true, &afterDrag},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(1, step.undo ? GetWorkspaceHistory().Undo() : GetWorkspaceHistory().Redo());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(*step.expected == cells());
+        ExpectShows({{"Ground", QPoint(0, 0)}}, QSize(20, 20), step.what);
+    }
+}
+
 TEST_F(LayersViewTest, ThePreviewShowsTheBrushWhereAClickWouldStampIt)
 {
     ASSERT_NE(nullptr, MakeLayer("Ground", 20, 20, [](int, int) { return -1; }));
