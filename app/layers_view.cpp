@@ -356,6 +356,11 @@ void CLayersView::ShowMapContent(CTileMap* map)
     update();
 }
 
+void CLayersView::RefreshShownMap()
+{
+    if (CTileMap* map = GetShownMap()) ShowMapContent(map);
+}
+
 void CLayersView::OnNotice(const CMapNoticeEvent& notice)
 {
     const int32_t index = notice.WParam();

@@ -46,6 +46,9 @@ public:
     QPoint GetCursorCell() const { return QPoint(m_cursorColumn, m_cursorLine); }
     // The map shown now: the current map, the pane's own map holding the layer shown alone, or null.
     CTileMap* GetShownMap() const;
+    // The shown map changed its entries (added, moved, shown or hidden): its extent is taken again
+    // and the view repaints.
+    void RefreshShownMap();
 
     // The commands of the popup menu, the keys and the Maps menu (modes, "Change layer size...").
     void HandleCommand(int32_t commandId) override;

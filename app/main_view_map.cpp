@@ -372,6 +372,9 @@ void CMainViewMap::Invalidate(bool erase)
 {
     CMapPageLogic::Invalidate(erase);
     update();
+    // The trees invalidate the page after changing the current map's entries: the map view takes
+    // the map's new extent and shows the change at once.
+    if (CLayersView* view = MapView()) view->RefreshShownMap();
 }
 
 CCurrentMapTreeView* CMainViewMap::CurrentMapTree() const

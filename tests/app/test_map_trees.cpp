@@ -5,6 +5,7 @@
 #include "app/available_maps_view.h"
 #include "app/available_tiles_tree_view.h"
 #include "app/current_map_tree_view.h"
+#include "app/layers_view.h"
 #include "app/main_view_map.h"
 #include "app/map_notice_event.h"
 #include "display/display_dx.h"
@@ -18,6 +19,7 @@
 #include "mapeditor/tile_set_registry.h"
 #include "tests/app/answering_map_page.h"
 #include "tests/app/map_editor_state.h"
+#include "tests/app/paint_counter.h"
 #include "tests/support/service_scope_helpers.h"
 
 #include <QApplication>
@@ -737,6 +739,30 @@ TEST_F(MapTreesTest, ALayerDroppedOnAFieldIsAppendedAndOnAnEntryInsertedBeforeIt
     EXPECT_EQ("Used layers : Field 0", Current().FindItemByText("Clouds")->parent()->text(0).toStdString());
     EXPECT_EQ(1, Current().RootItem()->child(0)->indexOfChild(Current().FindItemByText("Clouds")));
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(MapTreesTest, ALayerDroppedIntoAnEmptyMapGivesTheMapViewItsExtentAndRepaintsIt)
+{
+    ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Ground"), LayerSize{48, 40}));
+    ASSERT_NE(nullptr, page->CreateNewMap(std::string("World")));
+    page->SelectMap(0);
+    Flush();
+    auto& mapView = *static_cast<CLayersView*>(page->GetPane(CMainViewMap::kLayersView));
+    ASSERT_EQ(QSize(0, 0), mapView.GetContentSize());
+    CPaintCounter paints;
+    mapView.installEventFilter(&paints);
+
+    dropTarget = true;
+    dropPoint = OnLabel(Current(), Item(Current(), "Used layers : Field 0"));
+    const QPoint from = OnLabel(Layers(), Item(Layers(), "Ground"));
+    QTest::mousePress(Layers().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    MoveWith(Layers(), from + QPoint(QApplication::startDragDistance() + 1, 0), Qt::LeftButton);
+    Flush();
+    QApplication::processEvents();
+    EXPECT_EQ("0: Ground;", Entries(GetTileMap(0)));
+    EXPECT_EQ(QSize(48 * 8, 40 * 8), mapView.GetContentSize());
+    EXPECT_GT(paints.paints, 0);
+    mapView.removeEventFilter(&paints);
 }
 
 TEST_F(MapTreesTest, ALayerDroppedOnAttachedElementsOrBesideTheLabelsChangesNothing)
