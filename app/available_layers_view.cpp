@@ -32,14 +32,7 @@ void CAvailableLayersView::ResetTree()
 
 QTreeWidgetItem* CAvailableLayersView::AddLayerItem(const char* name)
 {
-    QTreeWidgetItem* root = RootItem();
-    if (!root) {
-        GetMessageService().ShowString(IDS_CANT_UPDATE_VIEW);
-        return nullptr;
-    }
-    QTreeWidgetItem* item = InsertItem(root, FromName(name), -1);
-    root->setExpanded(true);
-    return item;
+    return AppendRootChild(name);
 }
 
 void CAvailableLayersView::SelectLayerItem(QTreeWidgetItem* item)

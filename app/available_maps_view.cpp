@@ -26,14 +26,7 @@ void CAvailableMapsView::ResetTree()
 
 QTreeWidgetItem* CAvailableMapsView::AddMapItem(const char* name)
 {
-    QTreeWidgetItem* root = RootItem();
-    if (!root) {
-        GetMessageService().ShowString(IDS_CANT_UPDATE_VIEW);
-        return nullptr;
-    }
-    QTreeWidgetItem* item = InsertItem(root, FromName(name), -1);
-    root->setExpanded(true);
-    return item;
+    return AppendRootChild(name);
 }
 
 void CAvailableMapsView::SelectMapItem(QTreeWidgetItem* item)

@@ -19,14 +19,7 @@ void CAvailableTilesTreeView::ResetTree()
 
 QTreeWidgetItem* CAvailableTilesTreeView::AddTileSetItem(const char* name)
 {
-    QTreeWidgetItem* root = RootItem();
-    if (!root) {
-        GetMessageService().ShowString(IDS_CANT_UPDATE_VIEW);
-        return nullptr;
-    }
-    QTreeWidgetItem* item = InsertItem(root, FromName(name), -1);
-    root->setExpanded(true);
-    return item;
+    return AppendRootChild(name);
 }
 
 void CAvailableTilesTreeView::SelectTileSetItem(QTreeWidgetItem* item)

@@ -1,11 +1,24 @@
 #include "app/map_tree_view.h"
 
 #include "app/map_notice_event.h"
+#include "foundation/message_service.h"
 #include "foundation/string_table.h"
 
 CMapTreeView::CMapTreeView(CMapPage* page, QWidget* parent, bool labelEditAllowed, bool dragAllowed)
     : CElementTreeView(parent, labelEditAllowed, dragAllowed), m_page(page)
 {
+}
+
+QTreeWidgetItem* CMapTreeView::AppendRootChild(const char* name)
+{
+    QTreeWidgetItem* root = RootItem();
+    if (!root) {
+        GetMessageService().ShowString(IDS_CANT_UPDATE_VIEW);
+        return nullptr;
+    }
+    QTreeWidgetItem* item = InsertItem(root, FromName(name), -1);
+    root->setExpanded(true);
+    return item;
 }
 
 bool CMapTreeView::RenameRootChild(const char* oldText, const char* newText)

@@ -20,6 +20,8 @@ public:
     // The page detaches itself (null) before it goes away, so that nothing reaches it afterwards.
     void SetPage(CMapPage* page) { m_page = page; }
 
+    // A new last item under the root, the root expanded; null (after saying why) without a root.
+    QTreeWidgetItem* AppendRootChild(const char* name);
     // The first item under the root named oldText gets newText; false when there is none.
     bool RenameRootChild(const char* oldText, const char* newText);
     // Deletes the first item under the root named text; false when there is none.
