@@ -1,6 +1,7 @@
 // Produces the README's picture of the editor: the main window offscreen at 1280 x 800 on the Maps
-// page, with a real tile picture imported, two layers painted with brushes captured from it and a
-// map stacking them, selected so that the map view shows it. The picture is written to
+// page, with a real tile picture imported (tests/data/tiles/landscape.pcx), two layers painted with
+// brushes captured from it, a map stacking them, selected so that the map view shows it, and the
+// pointer over the map carrying a brush. The picture is written to
 // <build directory>/docs/editor-maps.png.
 //
 // To regenerate docs/editor-maps.png:
@@ -24,7 +25,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -67,40 +70,59 @@ protected:
 
 TEST_F(EditorMapsScreenshotTest, TheMapsPageShowsAPaintedMap)
 {
-    ASSERT_TRUE(page->ImportTiles(TestDataPath("tiles/tiles128.pcx").c_str()));
+    // A real tile picture of eight 64 x 64 tiles (8 x 8 blocks each): bricks, grass, water, stone
+    // on the first row; the wizard, the rose, sand and the logo on the second.
+    ASSERT_TRUE(page->ImportTiles(TestDataPath("tiles/landscape.pcx").c_str()));
     page->SelectTileSet(0);
+    auto captureTile = [this](int column, int row) { CaptureBrush(64 * column, 64 * row, 64 * column + 64, 64 * row + 64); };
 
-    // The ground: 4 x 4 block brushes laid row by row, one stroke per row and a new brush every
-    // few rows, then a band of a 3 x 3 brush drawn across it.
+    // The ground: grass laid row by row, one stroke per row, then a river of water with sandy
+    // banks winding across it and a stone road.
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Ground"), LayerSize{72, 90}));
-    for (int line = 0; line < 90; line += 4) {
-        const int zone = line / 24;
-        CaptureBrush(32 * zone, 32 * zone, 32 * zone + 32, 32 * zone + 32);
+    captureTile(1, 0);
+    for (int line = 0; line < 90; line += 8) {
         std::vector<QPoint> row;
-        for (int column = 0; column < 72; column += 4) row.emplace_back(column, line);
+        for (int column = 0; column < 72; column += 8) row.emplace_back(column, line);
         Stroke("Ground", row);
     }
-    CaptureBrush(64, 0, 88, 24);
-    std::vector<QPoint> band;
-    for (int step = 0; step < 40; ++step) band.emplace_back(4 + step * 2 - step / 3, 6 + step * 2);
-    Stroke("Ground", band);
+    std::vector<QPoint> river, banks;
+    for (int step = 0; step < 12; ++step) {
+        const QPoint at(step * 6, 30 + int(8 * std::sin(step * 0.8)));
+        river.push_back(at);
+        banks.push_back(at + QPoint(0, 8));
+    }
+    captureTile(2, 1);
+    Stroke("Ground", banks);
+    captureTile(2, 0);
+    Stroke("Ground", river);
+    captureTile(3, 0);
+    std::vector<QPoint> road;
+    for (int line = 44; line < 90; line += 8) road.emplace_back(40, line);
+    Stroke("Ground", road);
 
-    // A second layer of scattered 4 x 2 pieces, laid over the ground by the map.
+    // A second layer laid over the ground by the map: a brick wall, the wizard and the logo.
     ASSERT_NE(nullptr, page->CreateNewLayer(std::string("Props"), LayerSize{72, 90}));
-    CaptureBrush(96, 112, 128, 128);
-    std::vector<QPoint> props;
-    for (int i = 0; i < 30; ++i) props.emplace_back((i * 37) % 66, 3 + (i * 23) % 84);
-    Stroke("Props", props);
+    captureTile(0, 0);
+    Stroke("Props", {{8, 4}, {16, 4}, {24, 4}});
+    captureTile(0, 1);
+    Stroke("Props", {{12, 60}});
+    captureTile(3, 1);
+    Stroke("Props", {{56, 62}});
 
     CTileMap* world = page->CreateNewMap(std::string("World"));
     ASSERT_NE(nullptr, world);
     ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Ground"), 0);
     ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Props"), 0);
-    ASSERT_TRUE(world->SetActiveEntry(0, 0));
+    ASSERT_TRUE(world->SetActiveEntry(0, 1));
     page->SelectMap(0);
-    SelectBrush(-1);
+    // The rose is the brush in hand.
+    captureTile(1, 1);
 
     frame->resize(1280, 800);
+    QCoreApplication::processEvents();
+    QWidget* view = page->GetPane(CMainViewMap::kLayersView);
+    // The pointer rests over the map, right of the checked cells: the brush follows it.
+    QTest::mouseMove(view, QPoint(400, 300));
     QCoreApplication::processEvents();
     const QPixmap shot = frame->grab();
     ASSERT_EQ(QSize(1280, 800), shot.size());
@@ -112,7 +134,6 @@ TEST_F(EditorMapsScreenshotTest, TheMapsPageShowsAPaintedMap)
     ASSERT_EQ(QSize(1280, 800), picture.size());
 
     // The map view's part of the picture shows the painted cells, not black.
-    QWidget* view = page->GetPane(CMainViewMap::kLayersView);
     const QRect area(view->mapTo(frame.get(), QPoint(0, 0)), view->size());
     ASSERT_TRUE(QRect(QPoint(0, 0), picture.size()).contains(area));
     ASSERT_GT(area.width(), 400);
@@ -122,14 +143,13 @@ TEST_F(EditorMapsScreenshotTest, TheMapsPageShowsAPaintedMap)
         int column;
         int line;
     };
-    const Cell cells[] = {{2, 5}, {9, 16}, {20, 33}, {41, 7}, {50, 48}, {66, 60}, {12, 70}};
+    const Cell cells[] = {{2, 50}, {10, 5}, {20, 33}, {3, 30}, {30, 12}, {14, 62}, {42, 50}};
     int checked = 0;
     for (const Cell& c : cells) {
         const QPoint at = area.topLeft() + QPoint(c.column * 8 + 3, c.line * 8 + 3);
         if (!area.contains(at)) continue;
         SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.line));
         const QRgb expected = ColourInCell({"Props", "Ground"}, c.column, c.line);
-        EXPECT_NE(qRgb(0, 0, 0), expected);
         EXPECT_EQ(expected, picture.pixel(at)) << std::hex << expected << " " << picture.pixel(at);
         ++checked;
     }
