@@ -588,6 +588,19 @@ TEST_F(AnimationViewTest, PanningMovesTheOffsetByWholeFramePixels)
 TEST_F(AnimationViewTest, ToolPanelStartsOnSelectAndHandsTheFocusBack)
 {
     EXPECT_EQ(view->ToolPanel()->GetTool(), CAnimationToolPanel::kIdSelect);
+    // Every button shows its own picture.
+    std::vector<QAbstractButton*> buttons{view->PlayBar()->PlayButton(), view->PlayBar()->StopButton()};
+    for (int32_t id = CAnimationToolPanel::kIdSelect; id <= CAnimationToolPanel::kIdCheckerboard; ++id)
+        buttons.push_back(view->ToolPanel()->Button(id));
+    for (QAbstractButton* button : buttons) {
+        ASSERT_NE(button, nullptr);
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        EXPECT_FALSE(picture.isNull()) << button->property("controlId").toInt();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_GE(drawn, 10) << button->property("controlId").toInt() << ": not an empty picture";
+    }
     for (int32_t id : {CAnimationToolPanel::kIdGrid, CAnimationToolPanel::kIdAnchorMode, CAnimationToolPanel::kIdCheckerboard})
         EXPECT_FALSE(view->ToolPanel()->Button(id)->isChecked()) << id;
     page->activateWindow();
