@@ -3,6 +3,7 @@
 #include "app/app_resources.h"
 #include "app/box_message_service.h"
 #include "app/main_frame.h"
+#include "app/main_view_meta_sprites.h"
 #include "app/process_objects.h"
 #include "app/qt_file_dialog_service.h"
 #include "app/qt_wait_cursor.h"
@@ -70,9 +71,10 @@ bool CQuillmereApp::InitInstance()
     m_frame->repaint();
 
     m_objects.SetDirectories(GetAppDirectory());
-    // The application's sprite bank: GetSpriteBank gives it from now on. Its owner is the MetaSprites
-    // page, which the tabbed view does not hold yet; until it does, no pane hears of the bank.
-    m_spriteBank = std::make_unique<CSpriteBank>(nullptr);
+    // The application's sprite bank: GetSpriteBank gives it from now on. Its owner is the tabbed
+    // view's MetaSprites page, whose panes hear of every change of the current animation.
+    CQuillmereView* view = m_frame->View();
+    m_spriteBank = std::make_unique<CSpriteBank>(view ? view->MetaSpritesPage() : nullptr);
     SetApplicationSpriteBank(m_spriteBank.get());
 
     // The command line: a workspace to open.

@@ -1,6 +1,7 @@
 #include "app/quillmere_view.h"
 
 #include "app/main_view_map.h"
+#include "app/main_view_meta_sprites.h"
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
@@ -24,7 +25,9 @@ CQuillmereView::CQuillmereView(QWidget* parent, const MapPageFactory& mapPageFac
     m_tabs->setDrawBase(true);
 
     // Created in this order, which is also the order of the view's children.
-    CreatePlainPage("MetaSpritesMainView", kMetaSpritesPageId); // the MetaSprites page arrives with the sprite editor
+    m_metaSpritesPage = new CMainViewMetaSprites(this);
+    m_metaSpritesPage->setProperty(kWindowIdProperty, kMetaSpritesPageId);
+    m_metaSpritesPage->hide();
     CreatePlainPage("HeroControlsMainView", kHeroControlsPageId);
     CreatePlainPage("PathsMainView", kPathsPageId);
     m_mapPage = mapPageFactory ? mapPageFactory(this) : new CMainViewMap(this);
@@ -117,7 +120,7 @@ void CQuillmereView::CreateNewElement()
         m_mapPage->CreateNewMapElement();
         break;
     case kMetaSpritesPageId:
-        // The "Create new sprite animation" dialog arrives with the MetaSprites page.
+        m_metaSpritesPage->CreateNewAnimation();
         break;
     case kHeroControlsPageId:
         GetMessageService().ShowText("Create new hero control element");

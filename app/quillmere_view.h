@@ -7,6 +7,7 @@
 #include <functional>
 
 class CMainViewMap;
+class CMainViewMetaSprites;
 class QTabBar;
 
 // The workspace's one view: a strip of five tabs over the five page windows. Each page is a child
@@ -48,6 +49,7 @@ public:
     // The page with that window id, or null.
     QWidget* FindPage(int id) const;
     CMainViewMap* MapPage() const { return m_mapPage; }
+    CMainViewMetaSprites* MetaSpritesPage() const { return m_metaSpritesPage; }
     QTabBar* TabBar() const { return m_tabs; }
 
     // The last front image the display painted (null before the first).
@@ -74,5 +76,6 @@ private:
 
     QTabBar* m_tabs;
     CMainViewMap* m_mapPage = nullptr;
+    CMainViewMetaSprites* m_metaSpritesPage = nullptr;
     QImage m_front;
 };

@@ -1,0 +1,100 @@
+#include "app/animation_tree_view.h"
+
+#include "app/main_view_meta_sprites.h"
+#include "app/meta_sprite_dialogs.h"
+#include "foundation/message_service.h"
+#include "foundation/string_table.h"
+#include "history/workspace_history.h"
+#include "spriteeditor/meta_sprite_animation.h"
+#include "spriteeditor/sprite_bank.h"
+
+CAnimationTreeView::CAnimationTreeView(CMainViewMetaSprites* page, QWidget* parent)
+    : CElementTreeView(parent, true, true), m_page(page)
+{
+    if (!CreateTree(QString::fromLatin1(kGlobalCategory))) GetMessageService().ShowString(IDS_CANT_CREATE_GLOBAL_CATEGORY);
+}
+
+QString CAnimationTreeView::FromName(const std::string& name)
+{
+    return QString::fromLatin1(name.c_str());
+}
+
+std::string CAnimationTreeView::ToName(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+bool CAnimationTreeView::AddAnimationItem(const std::string& name, QTreeWidgetItem* parent)
+{
+    if (!parent) {
+        QTreeWidgetItem* selected = SelectedItem();
+        parent = selected && !selected->parent() ? selected : RootItem();
+    }
+    QTreeWidgetItem* item = parent ? InsertItem(parent, FromName(name), -1) : nullptr;
+    if (!item) {
+        GetMessageService().ShowString(IDS_CANT_UPDATE_VIEW);
+        return false;
+    }
+    parent->setExpanded(true);
+    return true;
+}
+
+bool CAnimationTreeView::OnRenameItem(const QString& oldText, const QString& newText)
+{
+    CSpriteBank& bank = GetSpriteBank();
+    const std::string newName = ToName(newText);
+    if (bank.FindAnimation(newName.c_str())) {
+        GetMessageService().ShowString(IDS_ANIMATION_EXISTS);
+        return false;
+    }
+    CMetaSpriteAnimation* animation = bank.FindAnimation(ToName(oldText).c_str());
+    if (!animation) {
+        GetMessageService().ShowString(IDS_ANIMATION_MISSING);
+        return false;
+    }
+    animation->SetName(newName);
+    // The recorded commands find their animation by the old name: none of them could be undone
+    // or redone any more.
+    GetWorkspaceHistory().Reset();
+    if (m_page) m_page->PostToPanes(WM_SPRITE_ANIMATION_CHANGED, 0);
+    return true;
+}
+
+bool CAnimationTreeView::AskCategoryName(QString* name)
+{
+    CNewCategoryDialog dialog(this);
+    if (!RunMetaSpriteDialog(dialog)) return false;
+    *name = FromName(dialog.GetName());
+    return true;
+}
+
+void CAnimationTreeView::OnRightButtonDown(QPoint position)
+{
+    const Hit hit = HitTest(position);
+    const QPoint global = viewport()->mapToGlobal(position);
+    int32_t command = 0;
+    if (hit.item && hit.onLabel) {
+        if (hit.item->parent()) return; // an animation has no menu
+        setCurrentItem(hit.item);
+        command = RunPopup({{QString::fromLatin1(LoadText(IDS_CREATE_SPRITE_ANIMATION)),
+                             CMainViewMetaSprites::kCmdCreateAnimation}},
+                           global);
+    } else {
+        command = RunPopup({{QString::fromLatin1(LoadText(IDS_ADD_ANIMATION_CATEGORY)),
+                             CMainViewMetaSprites::kCmdAddCategory}},
+                           global);
+    }
+    if (command && m_page) m_page->HandleCommand(command);
+}
+
+void CAnimationTreeView::OnSelectionChanged(QTreeWidgetItem* item)
+{
+    if (!item || !item->parent()) return; // a category changes nothing
+    CSpriteBank& bank = GetSpriteBank();
+    CMetaSpriteAnimation* animation = bank.FindAnimation(ToName(item->text(0)).c_str());
+    if (!animation) {
+        GetMessageService().ShowString(IDS_ANIMATION_MISSING);
+        return;
+    }
+    bank.SetCurrentAnimation(animation);
+}
