@@ -1,6 +1,7 @@
 #include "app/main_view_meta_sprites.h"
 
 #include "app/animation_tree_view.h"
+#include "app/meta_sprite_animation_view.h"
 #include "app/meta_sprite_dialogs.h"
 #include "app/meta_sprite_layers_view.h"
 #include "app/meta_sprite_notice_event.h"
@@ -32,10 +33,9 @@ const std::array<CMainViewMetaSprites::PaneInfo, CMainViewMetaSprites::kPaneCoun
     {"AnimationView", 0x2222A007},
 }};
 
-QWidget* MakeMetaSpriteAnimationView(CMetaSpritePage*, QWidget* parent)
+QWidget* MakeMetaSpriteAnimationView(CMetaSpritePage* page, QWidget* parent)
 {
-    // Stands in for the animation view until the view itself is part of the editor.
-    return new QWidget(parent);
+    return new CMetaSpriteAnimationView(page, parent);
 }
 
 CMainViewMetaSprites::CMainViewMetaSprites(QWidget* parent) : QWidget(parent)

@@ -2,6 +2,7 @@
 // upper and lower panes, new animations with their proposed names, the page's notices, and Ctrl+N
 // on the page in the editor.
 #include "app/command_ids.h"
+#include "app/meta_sprite_animation_view.h"
 #include "app/meta_sprite_layers_view.h"
 #include "app/meta_sprite_splitter_view.h"
 #include "tests/app/editor_fixture.h"
@@ -30,6 +31,7 @@ TEST_F(MetaSpritePageTest, PanesAreMadeInOrderWithTheirWindowNames)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(modes[i], Strip(Pane(i)).GetMode());
     EXPECT_NE(nullptr, qobject_cast<CMetaSpriteLayersView*>(page->GetPane(CMainViewMetaSprites::kLayersView)));
     EXPECT_NE(nullptr, qobject_cast<CMetaSpriteVSplitterView*>(page->GetPane(CMainViewMetaSprites::kSplitter)));
+    EXPECT_NE(nullptr, qobject_cast<CMetaSpriteAnimationView*>(page->GetPane(CMainViewMetaSprites::kAnimationView)));
 }
 
 TEST_F(MetaSpritePageTest, PanesArePlacedInPercentOfTheClientArea)
