@@ -11,6 +11,9 @@ heroes.png (8-bit paletted PNG) and heroes.bmp (8-bit BMP) hold the same 106 x 9
   frame 1: the rose (70 x 46) with its marker row and column, corner at (1, 1), 71 x 47;
   frame 2: the wizard scaled to 30 x 40, corner at (73, 1), 31 x 41;
   frame 3: the rose upside down, corner at (4, 50) - further left than frame 2 on a lower row.
+wizard_bob.png (8-bit paletted PNG, 401 x 67) holds eight frames of an animation: the wizard, 48 x 64,
+tilted from -12 to 12 degrees and back and bobbing up and down, quantised together to 120 colours; its
+white background is colour index 16, so the frames are transparent around the wizard.
 rose.ref.png and wizard.ref.png are the quantised pictures as 24-bit RGB PNGs, the colours the
 sprites must show; rose.ref.png also serves as a sheet that is not 8-bit.
 """
@@ -91,3 +94,37 @@ png('heroes.png', WIDTH, HEIGHT, sheet, palette)
 bmp('heroes.bmp', WIDTH, HEIGHT, sheet, palette)
 for name, (width, height, rows) in (('rose', rose), ('wizard', wizard)):
     png(name + '.ref.png', width, height, [b''.join(bytes(c) for c in row) for row in rows])
+
+
+# The animation sheet: eight poses side by side, each framed as above, one column of 0 between them.
+POSES = [(-12, 0), (-6, -2), (0, -3), (6, -2), (12, 0), (6, 2), (0, 3), (-6, 2)]
+strip = subprocess.run(['convert'] + [part for angle, shift in POSES for part in
+                        ['(', 'wizard:', '-resize', '48x64!', '-background', 'white', '-virtual-pixel', 'background',
+                         '-distort', 'SRT', '24,32 1 %d 24,%d' % (angle, 32 + shift), ')']] +
+                       ['+append', '-dither', 'None', '-colors', '120', '-depth', '8', '-compress', 'none', 'ppm:-'],
+                       check=True, capture_output=True).stdout.decode()
+numbers = [int(t) for t in strip.split()[1:]]
+strip_width, values = numbers[0], numbers[3:]
+strip_pixels = [tuple(values[i:i + 3]) for i in range(0, len(values), 3)]
+bob_palette = [(0, 0, 0)] * 256
+bob_palette[16] = (255, 255, 255)
+bob_free = [i for i in range(1, 256) if i != 16]
+bob_index = {}
+for colour in strip_pixels:
+    if min(colour) >= 232:
+        continue
+    if colour not in bob_index:
+        bob_index[colour] = bob_free.pop(0)
+        bob_palette[bob_index[colour]] = colour
+BOB_W, BOB_H = 1 + len(POSES) * 50, 67
+bob = [[0] * BOB_W for _ in range(BOB_H)]
+for n in range(len(POSES)):
+    left = 1 + n * 50
+    for x in range(49):
+        bob[1][left + x] = 16
+    for y in range(64):
+        bob[2 + y][left] = 16
+        for x in range(48):
+            colour = strip_pixels[y * strip_width + n * 48 + x]
+            bob[2 + y][left + 1 + x] = 16 if min(colour) >= 232 else bob_index[colour]
+png('wizard_bob.png', BOB_W, BOB_H, bob, bob_palette)
