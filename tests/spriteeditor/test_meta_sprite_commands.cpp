@@ -146,8 +146,8 @@ TEST_F(CommandTest, DeleteAnimationFramesPutsThemBackAtTheirIndices)
     }, "e0 e4 anchor 0", "entries 1 to 3");
 
     SetEntries({0, 1, 2, 3, 4});
-    const Indices spec = {1, 3};
-    DoUndoRedo(new CDeleteAnimationFramesCommand(&view, spec.data(), 2, "Walk"), [&] { return Entries(); }, "e0 e2 e4",
+    const Indices doomed = {1, 3};
+    DoUndoRedo(new CDeleteAnimationFramesCommand(&view, doomed.data(), 2, "Walk"), [&] { return Entries(); }, "e0 e2 e4",
                "entries 1 and 3");
 
     // An index past the end removes nothing.
