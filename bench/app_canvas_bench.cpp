@@ -1,0 +1,467 @@
+// The Maps page's canvases driven through the real widgets: the page with its panes, a display bound
+// to a host window, mouse and wheel events sent to the panes and synchronous repaints that draw into
+// the canvas's viewport, present it and put it on the widget. The map view's client area is exactly
+// 1920 x 1080 pixels (the pane is that plus its two scroll bars); every layer is 1024 x 1024 blocks
+// of 8 x 8 pixels, full of cells, showing blocks of a 1024 x 1024 8-bit tile picture (the committed
+// 256 x 256 tile sheet repeated 4 x 4, written once as a PCX file into the scratch folder and
+// imported by the page). Each figure stands beside a reference measured in the same run. Run:
+//   QT_QPA_PLATFORM=offscreen build/bench/app_canvas_bench --benchmark_counters_tabular=true
+// (the benchmark picks the offscreen platform itself when QT_QPA_PLATFORM is not set); add
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true on a shared machine. CPU time is
+// the whole process's, since Qt's raster engine hands parts of large image copies to its threads.
+//
+//  - StrokeMoveAndRepaint/layers:N: one mouse move with the left button held and a 4 x 4-block brush
+//    current, which stamps the brush over existing cells of the active layer, then repaint() of the
+//    map view (the layer's cache redraws the stamped cells, the whole view is drawn, presented and
+//    put on the widget). A new place each time, all within one stroke that is recorded when the
+//    button is let go after the run. N = 1: the layer shown alone; N = 8: the eight-layer map with
+//    the bottom layer active. Goal: under 4 ms. Beside: MemcpyOfScreen;
+//  - Repaint/zoom:Z: repaint() of the map view showing the map of eight visible layers, scrolled
+//    into the layers' middle, pointer away (no brush preview or cursor frame), at zoom 1 and 0.25.
+//    Goal: under 3 x MemcpyOfScreen (memcpy of 1920 x 1080 x 4 bytes);
+//  - RepaintClientArea/zoom:100: the same repaint limited to the client area, which leaves out the
+//    pane's two scroll bars (Qt repaints them, as children, whenever the whole pane is repainted);
+//  - WheelZoomIn/from:Z: one wheel step forward over the middle of the map view (the page routes it
+//    to the canvas, which doubles its zoom around the pointer) plus the repaint, from zoom 0.25 and
+//    from zoom 1, on the eight-layer map. The zoom is put back outside the timing. Beside:
+//    MemcpyOfScreen;
+//  - CaptureBrushByDrag: a left press at the picture's top-left corner in the current tiles view,
+//    a move to its bottom-right corner and the release, which makes the brush of the 128 x 128
+//    blocks of the whole 1024 x 1024 picture (the repaint the release asks for is not timed);
+//  - CaptureBrushFill: the capture function alone (the brush filled from the whole picture);
+//    both beside MemcpyOfPicture (memcpy of the picture's 1024 x 1024 8-bit pixels) and
+//    MemcpyOfScreen.
+//
+// The display's window covers the map view alone and keeps its front image from one present to the
+// next, as the editor's view does, so that a present costs one copy of the canvas into the front
+// and one copy of the front; the editor's window also holds the rest of the page, whose pixels the
+// display copies at every present as well.
+#include "bench/support/bench_support.h"
+
+#include "app/current_tiles_view.h"
+#include "app/layers_view.h"
+#include "app/main_view_map.h"
+#include "display/display_dx.h"
+#include "display/host_window.h"
+#include "display/pcx_file.h"
+#include "history/workspace_history.h"
+#include "mapeditor/map_brush.h"
+#include "mapeditor/map_field.h"
+#include "mapeditor/map_layer.h"
+#include "mapeditor/map_layer_registry.h"
+#include "mapeditor/map_selection.h"
+#include "mapeditor/tile_map.h"
+#include "mapeditor/tile_set.h"
+#include "tests/app/answering_map_page.h"
+#include "tests/app/map_editor_state.h"
+#include "tests/support/service_scope_helpers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kViewWidth = 1920, kViewHeight = 1080;
+constexpr size_t kScreenBytes = size_t(kViewWidth) * kViewHeight * 4;
+constexpr int kPictureSide = 1024;
+constexpr size_t kPictureBytes = size_t(kPictureSide) * kPictureSide;
+constexpr int kLayerSide = 1024; // blocks
+constexpr int kLayerCount = 8;
+
+// The window the display draws for, as the editor's view is: a client rectangle on the screen and
+// the front image copied, at every present, into an image kept from the last one.
+class CKeptFrontWindow : public sdm_cHostWindow
+{
+public:
+    sdm_sRect ClientRectOnScreen() const override { return m_client; }
+    void ShowMinimizedNoActivate() override {}
+    bool Move(int x, int y, int width, int height, bool) override
+    {
+        m_client = sdm_sRect{x, y, x + width, y + height};
+        return true;
+    }
+    void PaintFront(const QImage& front) override
+    {
+        if (m_front.size() != front.size() || m_front.format() != front.format()) {
+            m_front = front.copy();
+            return;
+        }
+        const size_t lineBytes = size_t(front.width()) * size_t(front.depth() / 8);
+        for (int y = 0; y < front.height(); ++y) std::memcpy(m_front.scanLine(y), front.constScanLine(y), lineBytes);
+    }
+    void SetClientRect(const sdm_sRect& client) { m_client = client; }
+
+private:
+    sdm_sRect m_client{0, 0, 1, 1};
+    QImage m_front;
+};
+
+// One line of pixels as PCX run-length data.
+void AppendEncodedLine(std::vector<uint8_t>& out, const uint8_t* line, size_t size)
+{
+    for (size_t i = 0; i < size;) {
+        size_t run = 1;
+        while (i + run < size && line[i + run] == line[i] && run < 63) ++run;
+        if (run > 1 || line[i] >= 0xC0) out.push_back(uint8_t(0xC0 + run));
+        out.push_back(line[i]);
+        i += run;
+    }
+}
+
+// The committed 256 x 256 tile sheet repeated 4 x 4 times as a 1024 x 1024 8-bit PCX file in the
+// scratch folder (its header and palette kept); "" when the sheet cannot be read.
+std::string MakeTilePicture()
+{
+    const std::vector<uint8_t> sheet = ReadBenchFile(BenchDataPath("tiles/tiles256.pcx"));
+    sdm_cPcxFile tiles;
+    if (sheet.size() < 128 + 769 || tiles.decode(sheet.data(), sheet.size()) != 0 || tiles.getWidth() != 256 ||
+        tiles.getHeight() != 256)
+        return "";
+    std::vector<uint8_t> file(sheet.begin(), sheet.begin() + 128);
+    file[8] = file[10] = (kPictureSide - 1) & 0xFF; // xmax, ymax
+    file[9] = file[11] = (kPictureSide - 1) >> 8;
+    file[66] = kPictureSide & 0xFF; // bytes per line
+    file[67] = kPictureSide >> 8;
+    std::vector<uint8_t> line(kPictureSide);
+    for (int y = 0; y < kPictureSide; ++y) {
+        const uint8_t* row = tiles.getData() + size_t(y % 256) * tiles.getScanLineBytes();
+        for (int x = 0; x < kPictureSide; x += 256) std::memcpy(line.data() + x, row, 256);
+        AppendEncodedLine(file, line.data(), line.size());
+    }
+    file.push_back(12);
+    file.insert(file.end(), sheet.end() - 768, sheet.end());
+    const std::string path = BenchScratchPath("tiles1024.pcx");
+    return WriteBenchFile(path, file) ? path : "";
+}
+
+// Cells picked pseudo-randomly among the picture's 128 x 128 blocks, some mirrored; one in
+// emptyEvery left empty (0: none), so that the layers above show the ones below through them.
+void FillLayer(CMapLayer& layer, uint32_t seed, uint32_t emptyEvery)
+{
+    for (int32_t l = 0; l < layer.GetHeight(); ++l) {
+        CMapCell* cells = layer.GetLine(l);
+        for (int32_t c = 0; c < layer.GetWidth(); ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t r = seed >> 8;
+            CMapCell cell = CMapCell::Block(0, (r % 128) * 8, ((r >> 7) % 128) * 8);
+            if (r & (1u << 14)) cell.ToggleMirrorX();
+            if (emptyEvery && (r >> 15) % emptyEvery == 0) cell = CMapCell::Empty();
+            cells[c] = cell;
+        }
+    }
+    layer.MarkAllDirty();
+}
+
+void Flush() { QCoreApplication::processEvents(); }
+
+// The Maps page set up once for the whole run: the tile picture imported, eight layers entered in
+// the map "World" (the first, full of cells, at the bottom and active), the map view's client area
+// 1920 x 1080 and the display's window over it.
+class CCanvasBench : protected CTestServices
+{
+public:
+    CCanvasBench()
+    {
+        error = SetUp();
+        ready = error.empty();
+    }
+    ~CCanvasBench()
+    {
+        GetWorkspaceHistory().RemoveAll();
+        page.reset();
+        Flush();
+        EmptyMapEditorState();
+    }
+
+    // What went wrong, or "".
+    std::string SetUp()
+    {
+        EmptyMapEditorState();
+        GetWorkspaceHistory().RemoveAll();
+        page = std::make_unique<CAnsweringMapPage>();
+        // The map view takes the page's right-hand part; the page is made as wide as gives it a
+        // client area of the wanted size beside its scroll bars.
+        const int bar = page->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page.get());
+        const int paneWidth = kViewWidth + bar, paneHeight = kViewHeight + bar;
+        int pageWidth = paneWidth;
+        while (pageWidth < 8 * paneWidth &&
+               CMainViewMap::PercentRect(QSize(pageWidth, paneHeight), 56, 0, 44, 100).width() != paneWidth)
+            ++pageWidth;
+        page->resize(pageWidth, paneHeight);
+        page->show();
+        Flush();
+        // The display's window covers the map view's client area (the pane less its bars, which
+        // the layers' extent will show); tile pictures are kept in the display's format, so it is
+        // attached before the import.
+        const QPoint corner = Map().mapToGlobal(QPoint(0, 0));
+        window.SetClientRect(sdm_sRect{corner.x(), corner.y(), corner.x() + kViewWidth, corner.y() + kViewHeight});
+        if (!display.attach(&window)) return "the display cannot attach to the window";
+
+        const std::string picture = MakeTilePicture();
+        if (picture.empty()) return "cannot write the tile picture";
+        if (!page->ImportTiles(picture.c_str()))
+            return "cannot import the tile picture" +
+                   (messages.Messages().empty() ? std::string() : ": " + messages.Messages().back().text);
+        Flush();
+        CTileMap* world = page->CreateNewMap(std::string("World"));
+        if (!world) return "cannot create the map";
+        for (int k = 0; k < kLayerCount; ++k) {
+            const std::string name = "Layer" + std::to_string(k);
+            CMapLayer* layer = page->CreateNewLayer(name, LayerSize{kLayerSide, kLayerSide});
+            if (!layer) return "cannot create the layers";
+            FillLayer(*layer, 17u + uint32_t(k), k == 0 ? 0u : 2u);
+            if (world->GetField(0)->AddEntry(true, 0, 0, name.c_str()) < 0) return "cannot enter the layers";
+        }
+        if (!world->SetActiveEntry(0, 0)) return "cannot make the bottom layer active";
+        ShowMap();
+        if (Map().ViewRect().size() != QSize(kViewWidth, kViewHeight)) return "the map view has the wrong size";
+        Flush();
+        return "";
+    }
+
+    CLayersView& Map() const { return *static_cast<CLayersView*>(page->GetPane(CMainViewMap::kLayersView)); }
+    CCurrentTilesView& Tiles() const
+    {
+        return *static_cast<CCurrentTilesView*>(page->GetPane(CMainViewMap::kCurrentTilesView));
+    }
+
+    void ShowMap()
+    {
+        page->SelectMap(0);
+        Flush();
+    }
+    void ShowLayerAlone(int index)
+    {
+        page->SelectLayer(index);
+        Flush();
+    }
+    // Zoom, scroll position into the middle of the layers, pointer away from the view, painted once
+    // so that the tiles in view are in the layers' caches.
+    void Prepare(float zoom)
+    {
+        Map().SetZoom(zoom);
+        Map().HorizontalBar()->setValue(Map().HorizontalBar()->maximum() / 2);
+        Map().VerticalBar()->setValue(Map().VerticalBar()->maximum() / 2);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&Map(), &leave);
+        Flush();
+        Map().repaint();
+    }
+
+    static void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+    static void Wheel(QWidget& view, QPoint at, int delta)
+    {
+        QWheelEvent event(QPointF(at), QPointF(view.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+
+    bool ready = false;
+    std::string error;
+    CKeptFrontWindow window;
+    sdm_cDisplayDx display{2, nullptr, false};
+    std::unique_ptr<CAnsweringMapPage> page;
+};
+
+std::unique_ptr<CCanvasBench> g_bench;
+
+CCanvasBench* Bench(benchmark::State& state)
+{
+    if (!g_bench) g_bench = std::make_unique<CCanvasBench>();
+    if (!g_bench->ready) {
+        state.SkipWithError(g_bench->error.c_str());
+        return nullptr;
+    }
+    return g_bench.get();
+}
+
+void SetScreenBytes(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes)); }
+
+// ---- references -------------------------------------------------------------------------------------
+
+void BM_MemcpyOfScreen(benchmark::State& state) { MemcpyReference(state, kScreenBytes); }
+void BM_MemcpyOfPicture(benchmark::State& state) { MemcpyReference(state, kPictureBytes); }
+
+// ---- a stamp of a 4x4 brush and the repaint ----------------------------------------------------------
+
+void BM_StrokeMoveAndRepaint(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    CLayersView& view = bench->Map();
+    if (state.range(0) == 1) {
+        bench->ShowLayerAlone(FindMapLayerIndex("Layer0"));
+    } else {
+        bench->ShowMap();
+    }
+    bench->Prepare(1.0f);
+    g_brushGrip = kBrushGripTopLeft;
+    SelectBrush(0);
+    g_currentBrush->FillFromTileSet(g_currentTileSet, 64, 64, 96, 96); // 4 x 4 blocks
+    // The places the brush goes to: a grid of 32-pixel squares below the title, row after row.
+    constexpr int kColumns = (kViewWidth - 64) / 32, kRows = (kViewHeight - 96) / 32;
+    auto place = [](int64_t i) {
+        return QPoint(32 + 32 * int(i % kColumns) + 5, 64 + 32 * int((i / kColumns) % kRows) + 5);
+    };
+    CCanvasBench::Mouse(view, QEvent::MouseMove, place(0), Qt::NoButton, Qt::NoButton);
+    CCanvasBench::Mouse(view, QEvent::MouseButtonPress, place(0), Qt::LeftButton, Qt::LeftButton);
+    view.repaint();
+    int64_t i = 1;
+    for (auto _ : state) {
+        CCanvasBench::Mouse(view, QEvent::MouseMove, place(i++), Qt::NoButton, Qt::LeftButton);
+        view.repaint();
+    }
+    CCanvasBench::Mouse(view, QEvent::MouseButtonRelease, place(i), Qt::LeftButton, Qt::NoButton);
+    Flush();
+    // The first move stamped the brush's top-left cell under the pointer (top-left grip, zoom 1).
+    const QPoint at = view.GetScrollPosition() + place(1);
+    if (FindMapLayer("Layer0")->GetCell(at.x() / 8, at.y() / 8) != g_currentBrush->GetCell(0, 0))
+        state.SkipWithError("the move did not stamp the brush");
+    SetScreenBytes(state);
+    SelectBrush(-1);
+}
+
+// ---- full repaints of eight layers -------------------------------------------------------------------
+
+void BM_Repaint(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    bench->ShowMap();
+    bench->Prepare(float(state.range(0)) / 100.0f);
+    CLayersView& view = bench->Map();
+    for (auto _ : state) view.repaint();
+    SetScreenBytes(state);
+}
+
+// The same without the pane's scroll bars, which Qt repaints with the pane whenever the whole pane is.
+void BM_RepaintClientArea(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    bench->ShowMap();
+    bench->Prepare(float(state.range(0)) / 100.0f);
+    CLayersView& view = bench->Map();
+    for (auto _ : state) view.repaint(view.ViewRect());
+    SetScreenBytes(state);
+}
+
+// ---- one wheel step -----------------------------------------------------------------------------------
+
+void BM_WheelZoomIn(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    bench->ShowMap();
+    const float from = float(state.range(0)) / 100.0f;
+    CLayersView& view = bench->Map();
+    const QPoint middle(kViewWidth / 2, kViewHeight / 2);
+    QCursor::setPos(view.mapToGlobal(middle)); // the zoom keeps the point under the pointer in place
+    bench->Prepare(from);
+    const QPoint scroll = view.GetScrollPosition();
+    auto back = [&] {
+        view.SetZoom(from);
+        view.HorizontalBar()->setValue(scroll.x());
+        view.VerticalBar()->setValue(scroll.y());
+        view.repaint();
+    };
+    // Once untimed: the layers' caches then hold the tiles the zoomed view shows, as they do once
+    // the user has been there (their first drawing is the layer cache's own figure).
+    CCanvasBench::Wheel(view, middle, 120);
+    view.repaint();
+    back();
+    bool zoomed = true;
+    for (auto _ : state) {
+        CCanvasBench::Wheel(view, middle, 120);
+        view.repaint();
+        state.PauseTiming();
+        zoomed = zoomed && view.GetZoom() == from * 2.0f;
+        back();
+        state.ResumeTiming();
+    }
+    if (!zoomed) state.SkipWithError("the wheel did not zoom in");
+    SetScreenBytes(state);
+}
+
+// ---- capturing a brush from the whole picture ----------------------------------------------------------
+
+void BM_CaptureBrushByDrag(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    CCurrentTilesView& tiles = bench->Tiles();
+    tiles.SetZoom(1.0f);
+    tiles.HorizontalBar()->setValue(0);
+    tiles.VerticalBar()->setValue(0);
+    const QPoint from(1, 1), to(kPictureSide - 1, kPictureSide - 1);
+    bool captured = true;
+    for (auto _ : state) {
+        CCanvasBench::Mouse(tiles, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        CCanvasBench::Mouse(tiles, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        CCanvasBench::Mouse(tiles, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        CCanvasBench::Mouse(tiles, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        state.PauseTiming();
+        captured = captured && g_currentBrush && g_currentBrush->GetWidth() == kPictureSide / 8 &&
+                   g_currentBrush->GetHeight() == kPictureSide / 8;
+        Flush(); // the repaint the capture asked for
+        state.ResumeTiming();
+    }
+    if (!captured) state.SkipWithError("the drag did not capture the whole picture");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPictureBytes));
+    SelectBrush(-1);
+}
+
+void BM_CaptureBrushFill(benchmark::State& state)
+{
+    if (!Bench(state)) return;
+    SelectBrush(0);
+    for (auto _ : state) {
+        g_currentBrush->FillFromTileSet(g_currentTileSet, 0, 0, kPictureSide, kPictureSide);
+        benchmark::DoNotOptimize(g_currentBrush->GetLines());
+    }
+    if (g_currentBrush->GetWidth() != kPictureSide / 8) state.SkipWithError("the brush is not the whole picture");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPictureBytes));
+    SelectBrush(-1);
+}
+
+BENCHMARK(BM_MemcpyOfScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StrokeMoveAndRepaint)->ArgName("layers")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Repaint)->ArgName("zoom%")->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RepaintClientArea)->ArgName("zoom%")->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_WheelZoomIn)->ArgName("from%")->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MemcpyOfPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CaptureBrushByDrag)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CaptureBrushFill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+// Widgets need an application object, which the page must not outlive.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_bench.reset();
+    return 0;
+}
