@@ -1,5 +1,6 @@
 #include "app/main_view_map.h"
 
+#include "app/pane_widgets.h"
 #include "app/available_layers_view.h"
 #include "app/available_maps_view.h"
 #include "app/available_tiles_tree_view.h"
@@ -332,26 +333,9 @@ bool CMainViewMap::AskCanvasSize(LayerSize* size, int32_t* anchor)
     return true;
 }
 
-QList<QWidget*> CMainViewMap::Descendants() const
-{
-    QList<QWidget*> result;
-    // Depth-first: a child, then all of its descendants, then the next sibling.
-    std::function<void(const QObject*)> walk = [&](const QObject* parent) {
-        for (QObject* child : parent->children()) {
-            if (!child->isWidgetType()) continue;
-            auto* widget = static_cast<QWidget*>(child);
-            if (widget->isWindow()) continue; // dialogs and popups are not part of the page
-            result.append(widget);
-            walk(widget);
-        }
-    };
-    walk(this);
-    return result;
-}
-
 void CMainViewMap::PostNotice(int32_t message, int32_t wParam, int32_t lParam)
 {
-    for (QWidget* widget : Descendants()) {
+    for (QWidget* widget : PaneWidgets(*this)) {
         QCoreApplication::postEvent(widget, new CMapNoticeEvent(message, wParam, lParam));
     }
 }
@@ -360,7 +344,7 @@ void CMainViewMap::SendNotice(int32_t message, int32_t wParam, const CStringBuf 
 {
     // A pane may rebuild its own children while it handles the notice; skip the ones it deleted.
     QList<QPointer<QWidget>> receivers;
-    for (QWidget* widget : Descendants()) receivers.append(widget);
+    for (QWidget* widget : PaneWidgets(*this)) receivers.append(widget);
     for (const QPointer<QWidget>& widget : receivers) {
         if (!widget) continue;
         CMapNoticeEvent event(message, wParam, 0, names);

@@ -130,8 +130,6 @@ private:
     QWidget* MakePane(Pane pane);
     void CreatePanes();
     void Place(Pane pane, float x, float y, float w, float h);
-    // Every widget below the page that is not a window of its own, depth-first in child order.
-    QList<QWidget*> Descendants() const;
     int32_t SplitterOf(QObject* object) const;
 
     std::array<QWidget*, kPaneCount> m_panes{};

@@ -1,5 +1,6 @@
 #include "app/main_view_meta_sprites.h"
 
+#include "app/pane_widgets.h"
 #include "app/animation_tree_view.h"
 #include "app/meta_sprite_animation_view.h"
 #include "app/meta_sprite_dialogs.h"
@@ -255,33 +256,16 @@ bool CMainViewMetaSprites::HandleCommand(int32_t commandId)
 // ---------------------------------------------------------------------------------------------
 // Notices
 
-QList<QWidget*> CMainViewMetaSprites::Descendants() const
-{
-    QList<QWidget*> result;
-    // Depth-first: a child, then all of its descendants, then the next sibling.
-    std::function<void(const QObject*)> walk = [&](const QObject* parent) {
-        for (QObject* child : parent->children()) {
-            if (!child->isWidgetType()) continue;
-            auto* widget = static_cast<QWidget*>(child);
-            if (widget->isWindow()) continue; // dialogs and popups are not part of the page
-            result.append(widget);
-            walk(widget);
-        }
-    };
-    walk(this);
-    return result;
-}
-
 void CMainViewMetaSprites::PostToPanes(int32_t notice, int32_t wParam)
 {
-    for (QWidget* widget : Descendants()) QCoreApplication::postEvent(widget, new CMetaSpriteNoticeEvent(notice, wParam));
+    for (QWidget* widget : PaneWidgets(*this)) QCoreApplication::postEvent(widget, new CMetaSpriteNoticeEvent(notice, wParam));
 }
 
 void CMainViewMetaSprites::SendToPanes(int32_t notice, int32_t wParam)
 {
     // A pane may rebuild its own children while it handles the notice; skip the ones it deleted.
     QList<QPointer<QWidget>> receivers;
-    for (QWidget* widget : Descendants()) receivers.append(widget);
+    for (QWidget* widget : PaneWidgets(*this)) receivers.append(widget);
     for (const QPointer<QWidget>& widget : receivers) {
         if (!widget) continue;
         CMetaSpriteNoticeEvent event(notice, wParam);

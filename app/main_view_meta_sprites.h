@@ -100,8 +100,6 @@ protected:
 private:
     QWidget* MakePane(Pane pane);
     void Place(Pane pane, float x, float y, float w, float h);
-    // Every widget below the page that is not a window of its own, depth-first in child order.
-    QList<QWidget*> Descendants() const;
 
     std::array<QWidget*, kPaneCount> m_panes{};
     float m_splitPosition = kInitialSplitPosition;

@@ -1,5 +1,6 @@
 #include "app/meta_sprite_animation_view.h"
 
+#include "app/pane_widgets.h"
 #include "app/animation_play_bar.h"
 #include "app/animation_tool_panel.h"
 #include "app/app_resources.h"
@@ -59,17 +60,6 @@ MarkerColours MarkerColoursFor(bool anchor, bool selected)
     const QColor white(255, 255, 255), black(0, 0, 0), red(255, 0, 0), grey(0x88, 0x88, 0x88);
     if (!anchor) return {selected ? red : white, black};
     return selected ? MarkerColours{red, white} : MarkerColours{white, grey};
-}
-
-// Every widget below root, depth first in child order.
-void ForEachDescendant(QWidget* root, const std::function<void(QWidget*)>& visit)
-{
-    for (QObject* child : root->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget) continue;
-        visit(widget);
-        ForEachDescendant(widget, visit);
-    }
 }
 
 } // namespace
@@ -339,7 +329,7 @@ void CMetaSpriteAnimationView::PostNotice(int32_t notice, int32_t wParam)
         return;
     }
     QCoreApplication::postEvent(this, new CMetaSpriteNoticeEvent(notice, wParam));
-    ForEachDescendant(this, [&](QWidget* w) { QCoreApplication::postEvent(w, new CMetaSpriteNoticeEvent(notice, wParam)); });
+    for (QWidget* w : PaneWidgets(*this)) QCoreApplication::postEvent(w, new CMetaSpriteNoticeEvent(notice, wParam));
 }
 
 void CMetaSpriteAnimationView::SendNotice(int32_t notice, int32_t wParam)
@@ -348,10 +338,10 @@ void CMetaSpriteAnimationView::SendNotice(int32_t notice, int32_t wParam)
     QWidget* page = dynamic_cast<QWidget*>(m_page);
     CMetaSpriteNoticeEvent event(notice, wParam);
     if (!page) QCoreApplication::sendEvent(this, &event);
-    ForEachDescendant(page ? page : this, [&](QWidget* w) {
+    for (QWidget* w : PaneWidgets(page ? *page : *this)) {
         CMetaSpriteNoticeEvent copy(notice, wParam);
         QCoreApplication::sendEvent(w, &copy);
-    });
+    }
 }
 
 void CMetaSpriteAnimationView::Execute(std::unique_ptr<CEditCommand> command, uint32_t whenFailed)
