@@ -79,7 +79,7 @@ void CCurrentTilesView::OnNotice(const CMapNoticeEvent& notice)
     const CTileSet* tiles = g_currentTileSet;
     SetContentSize(tiles ? QSize(int(tiles->getWidth()), int(tiles->getHeight())) : QSize(0, 0));
     UpdateScrollSizes();
-    update();
+    UpdateView();
 }
 
 void CCurrentTilesView::mousePressEvent(QMouseEvent* event)

@@ -290,7 +290,7 @@ void CLayersView::OnBrushAt(CMapBrush& brush, int x, int y)
         m_strokeBegun = true;
         const QPoint cell = CellOf(QPoint(active.entry->x, active.entry->y), x, y);
         active.layer->Paste(&brush, cell.x(), cell.y(), 0, 0, -1, -1, true);
-        update();
+        UpdateView();
     } else if (field == -1 || entryIndex == -1) {
         AddNewLayerToShownMap(map);
     }
@@ -353,7 +353,7 @@ void CLayersView::ShowMapContent(CTileMap* map)
     m_shownMap = map;
     SetContentSize(map ? QSize(map->GetWidthInBlocks() * 8, map->GetHeightInBlocks() * 8) : QSize(0, 0));
     UpdateScrollSizes();
-    update();
+    UpdateView();
 }
 
 void CLayersView::RefreshShownMap()
@@ -378,25 +378,25 @@ void CLayersView::OnNotice(const CMapNoticeEvent& notice)
     case WM_MAP_MAP_SELECTED:
         if (index == -1) {
             m_shownMap = nullptr; // the content size stays
-            update();
+            UpdateView();
         } else if (CTileMap* map = GetTileMap(index)) {
             ShowMapContent(map);
         }
         break;
     case WM_MAP_ENTRY_SELECTED:
-        if (GetShownMap() && GetTileMap(index) == GetShownMap()) update();
+        if (GetShownMap() && GetTileMap(index) == GetShownMap()) UpdateView();
         break;
     case WM_MAP_LAYER_CHANGED:
         if (const CMapLayer* layer = GetMapLayer(index)) {
             SetContentSize(QSize(layer->GetWidth() * 8, layer->GetHeight() * 8));
             UpdateScrollSizes();
-            update();
+            UpdateView();
         }
         break;
     case WM_MAP_LAYER_NAME_CHANGED:
         if (CTileMap* map = GetShownMap(); map && notice.Names())
             map->RenameLayerReferences(notice.Names()[0].TextOrEmpty(), notice.Names()[1].TextOrEmpty());
-        update();
+        UpdateView();
         break;
     default:
         CTileCanvasView::OnNotice(notice);

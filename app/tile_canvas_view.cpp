@@ -66,7 +66,7 @@ CTileCanvasView::CTileCanvasView(QWidget* parent) : QWidget(parent), m_grid(kGri
         // The wheel zooms (the page decides); the bars leave it to the pane.
         bar->installEventFilter(this);
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { OnScrollAction(bar, action); });
-        connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { UpdateView(); });
         m_bars[orientation == Qt::Horizontal ? 0 : 1] = bar;
     }
 }
@@ -152,7 +152,7 @@ void CTileCanvasView::ZoomIn()
     const QPoint p = mapFromGlobal(QCursor::pos());
     ScrollTo(LimitToSteps(p + 2 * s));
     SetZoom(m_zoom);
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::ZoomOut()
@@ -165,7 +165,7 @@ void CTileCanvasView::ZoomOut()
     auto halfDown = [](int value) { return int(std::floor(double(value) / 2.0)); };
     ScrollTo(LimitToSteps(QPoint(s.x() - halfDown(p.x() + s.x()), s.y() - halfDown(p.y() + s.y()))));
     SetZoom(m_zoom);
-    update();
+    UpdateView();
 }
 
 QPoint CTileCanvasView::LimitToSteps(QPoint position) const
@@ -191,7 +191,7 @@ void CTileCanvasView::UpdateScrollSizes()
     const QPoint wanted(position(old.x(), m_scrollRange.width()), position(old.y(), m_scrollRange.height()));
     LayoutScrollBars();
     ScrollTo(wanted);
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::LayoutScrollBars()
@@ -219,7 +219,7 @@ void CTileCanvasView::ScrollTo(QPoint position)
 {
     m_bars[0]->setValue(position.x());
     m_bars[1]->setValue(position.y());
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::OnScrollAction(QScrollBar* bar, int action)
@@ -251,13 +251,13 @@ void CTileCanvasView::OnScrollAction(QScrollBar* bar, int action)
         return;
     }
     bar->setSliderPosition(RaiseToStep(next, step));
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::ToggleGrid()
 {
     m_gridOn = !m_gridOn;
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::BeginSelection()
@@ -265,7 +265,7 @@ void CTileCanvasView::BeginSelection()
     SelectBrush(-1);
     m_selecting = true;
     m_anchor = m_end = m_pointer - Origin();
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::RepaintPage()
@@ -273,7 +273,7 @@ void CTileCanvasView::RepaintPage()
     if (parentWidget()) {
         parentWidget()->update();
     } else {
-        update();
+        UpdateView();
     }
 }
 
@@ -344,7 +344,7 @@ void CTileCanvasView::OnNotice(const CMapNoticeEvent& notice)
     const QPoint position = GetScrollPosition();
     ScrollTo(QPoint(RaiseToStep(position.x(), step), RaiseToStep(position.y(), step)));
     for (QScrollBar* bar : m_bars) bar->setSingleStep(step);
-    update();
+    UpdateView();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,7 +479,7 @@ bool CTileCanvasView::event(QEvent* event)
     }
     if (event->type() == QEvent::Leave) {
         m_pointerInside = false;
-        update();
+        UpdateView();
     }
     return QWidget::event(event);
 }
@@ -488,7 +488,7 @@ void CTileCanvasView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutScrollBars();
-    update();
+    UpdateView();
 }
 
 bool CTileCanvasView::eventFilter(QObject* watched, QEvent* event)
@@ -535,7 +535,7 @@ void CTileCanvasView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    update();
+    UpdateView();
     QWidget::keyPressEvent(event);
 }
 
@@ -571,7 +571,7 @@ void CTileCanvasView::mouseMoveEvent(QMouseEvent* event)
         }
     }
     // The brush preview and the cursor frame follow the pointer.
-    update();
+    UpdateView();
 }
 
 void CTileCanvasView::Pan()
@@ -615,7 +615,7 @@ void CTileCanvasView::mouseReleaseEvent(QMouseEvent* event)
         const CCanvasRect rect = SelectionRect(m_anchor, m_end);
         OnSelection(rect.left, rect.top, rect.right, rect.bottom);
     }
-    update();
+    UpdateView();
     event->accept();
 }
 

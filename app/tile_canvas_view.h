@@ -82,6 +82,9 @@ public:
     QPoint Origin() const { return -GetScrollPosition(); }
     // The client area: the pane less its scroll bars.
     QRect ViewRect() const;
+    // Repaints the client area only: the scroll bars repaint themselves when their range or value
+    // changes, and repainting them with every pointer move costs more than the move.
+    void UpdateView() { update(ViewRect()); }
     QScrollBar* HorizontalBar() const { return m_bars[0]; }
     QScrollBar* VerticalBar() const { return m_bars[1]; }
 

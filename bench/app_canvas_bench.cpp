@@ -11,9 +11,9 @@
 // the whole process's, since Qt's raster engine hands parts of large image copies to its threads.
 //
 //  - StrokeMoveAndRepaint/layers:N: one mouse move with the left button held and a 4 x 4-block brush
-//    current, which stamps the brush over existing cells of the active layer, then repaint() of the
-//    map view (the layer's cache redraws the stamped cells, the whole view is drawn, presented and
-//    put on the widget). A new place each time, all within one stroke that is recorded when the
+//    current, which stamps the brush over existing cells of the active layer, then the repaint the
+//    move asks for: the map view's client area, without its scroll bars (the layer's cache redraws
+//    the stamped cells, the whole view is drawn, presented and put on the widget). A new place each time, all within one stroke that is recorded when the
 //    button is let go after the run. N = 1: the layer shown alone; N = 8: the eight-layer map with
 //    the bottom layer active. Goal: under 4 ms. Beside: MemcpyOfScreen;
 //  - Repaint/zoom:Z: repaint() of the map view showing the map of eight visible layers, scrolled
@@ -327,7 +327,7 @@ void BM_StrokeMoveAndRepaint(benchmark::State& state)
     int64_t i = 1;
     for (auto _ : state) {
         CCanvasBench::Mouse(view, QEvent::MouseMove, place(i++), Qt::NoButton, Qt::LeftButton);
-        view.repaint();
+        view.repaint(view.ViewRect());
     }
     CCanvasBench::Mouse(view, QEvent::MouseButtonRelease, place(i), Qt::LeftButton, Qt::NoButton);
     Flush();

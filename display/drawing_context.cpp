@@ -2,6 +2,9 @@
 
 #include "display/surface.h"
 
+#include <cstdint>
+#include <cstring>
+
 QImage sdm_cDrawingContext::Wrap(const sdm_cSurface& surface)
 {
     const sdm_sSurfaceDesc& d = surface.Desc();
@@ -20,14 +23,32 @@ QImage sdm_cDrawingContext::Wrap(const sdm_cSurface& surface)
                   static_cast<qsizetype>(d.pitch), format);
 }
 
+namespace {
+
+// The high byte of every pixel of a row cleared, eight pixels at a time: every context clears the
+// whole surface when it is released, so this runs over every pixel of a pane at each repaint.
+// Built for AVX2 as well, which the loader picks where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void ClearAlphaRow(std::uint32_t* row, std::uint32_t n)
+{
+    typedef std::uint32_t Lanes __attribute__((vector_size(32)));
+    std::uint32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        Lanes lanes;
+        std::memcpy(&lanes, row + x, sizeof lanes);
+        lanes &= 0x00FFFFFFu;
+        std::memcpy(row + x, &lanes, sizeof lanes);
+    }
+    for (; x < n; ++x) row[x] &= 0x00FFFFFFu;
+}
+
+} // namespace
+
 void sdm_cDrawingContext::ClearAlphaBits(const sdm_cSurface& surface)
 {
     const sdm_sSurfaceDesc& d = surface.Desc();
     if (d.pixelFormat.bitCount != 32) return;
-    for (std::uint32_t y = 0; y < d.height; ++y) {
-        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(surface.Bits() + static_cast<std::size_t>(y) * d.pitch);
-        for (std::uint32_t x = 0; x < d.width; ++x) row[x] &= 0x00FFFFFFu;
-    }
+    for (std::uint32_t y = 0; y < d.height; ++y)
+        ClearAlphaRow(reinterpret_cast<std::uint32_t*>(surface.Bits() + static_cast<std::size_t>(y) * d.pitch), d.width);
 }
 
 sdm_cDrawingContext::sdm_cDrawingContext(sdm_cSurface& surface) : m_surface(surface), m_image(Wrap(surface))
