@@ -177,7 +177,8 @@ void CMainViewMetaSprites::EndSplitterDrag()
 bool CMainViewMetaSprites::eventFilter(QObject* watched, QEvent* event)
 {
     // The bar that was pressed keeps the mouse while it is dragged; the page follows it.
-    if (watched == GetPane(kSplitter)) {
+    const bool mouseEvent = event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease;
+    if (watched == GetPane(kSplitter) && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && m_dragging) {
             DragSplitterTo(mapFromGlobal(mouse->globalPosition().toPoint()).y());
