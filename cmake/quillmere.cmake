@@ -35,6 +35,16 @@ function(qm_test target)
     target_link_libraries(${target} PRIVATE qm_test_main)
   endif()
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock qm_test_support)
+  # Every test file includes gtest, and the widget tests Qt's widget headers: parsed once per test
+  # program instead of once per file, they no longer take most of the suite's build time.
+  set(pch <gtest/gtest.h> <functional> <memory> <string> <vector>)
+  if(A_WIDGETS)
+    list(APPEND pch <QApplication> <QImage> <QPainter> <QWidget>)
+    if("Qt6::Test" IN_LIST A_DEPS)
+      list(APPEND pch <QTest>)
+    endif()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${pch})
   target_compile_definitions(${target} PRIVATE
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

@@ -212,7 +212,9 @@ TEST_F(LayersViewTest, TheNoticesOfThePageChangeWhatItShows)
         step.act();
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(step.content, Map().GetContentSize());
-        if (step.shown) EXPECT_EQ(step.shown, Map().GetShownMap());
+        if (step.shown) {
+            EXPECT_EQ(step.shown, Map().GetShownMap());
+        }
         QCoreApplication::processEvents();
         EXPECT_GE(counter.paints, 1); // and it repainted
     }
@@ -446,7 +448,9 @@ TEST_F(LayersViewTest, CAndLInsertAndDeleteTheColumnAndLineUnderThePointer)
         const CMapLayer* ground = FindMapLayer("Ground");
         EXPECT_EQ(c.size, QSize(ground->GetWidth(), ground->GetHeight()));
         EXPECT_EQ(c.command, CommandName(before));
-        if (c.movedCell.x() >= 0) EXPECT_EQ(CMapCell::Block(0, 24, 16), ground->GetCell(c.movedCell.x(), c.movedCell.y()));
+        if (c.movedCell.x() >= 0) {
+            EXPECT_EQ(CMapCell::Block(0, 24, 16), ground->GetCell(c.movedCell.x(), c.movedCell.y()));
+        }
         EXPECT_EQ(QSize(ground->GetWidth() * 8, ground->GetHeight() * 8), Map().GetContentSize());
         GetWorkspaceHistory().RemoveAll();
         RemoveAllMapLayers();
