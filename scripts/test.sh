@@ -20,8 +20,7 @@ echo "== Normal build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 echo "== Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-# Line tables are all the sanitizers' reports need, and much quicker to build than full debug data.
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
