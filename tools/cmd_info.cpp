@@ -9,6 +9,7 @@
 #include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
 #include "tools/headless_workspace.h"
+#include "tools/json_text.h"
 #include "tools/tool_command_registry.h"
 
 #include <cstdint>
@@ -172,93 +173,31 @@ void PrintText(const WorkspaceInfo& info)
         std::printf("  %s  %zu bytes\n", HexId(chunk.id).c_str(), chunk.bytes.size());
 }
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte there does not start one.
-size_t Utf8SequenceLength(const std::string& text, size_t i)
-{
-    const auto byte = [&](size_t k) { return k < text.size() ? uint8_t(text[k]) : uint8_t(0); };
-    const uint8_t first = byte(i);
-    const auto continuation = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
-    if (first >= 0xC2 && first <= 0xDF) return continuation(i + 1) ? 2 : 0;
-    if (first >= 0xE0 && first <= 0xEF) {
-        const uint8_t second = byte(i + 1);
-        if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second > 0x9F)) return 0;
-        return continuation(i + 1) && continuation(i + 2) ? 3 : 0;
-    }
-    if (first >= 0xF0 && first <= 0xF4) {
-        const uint8_t second = byte(i + 1);
-        if ((first == 0xF0 && second < 0x90) || (first == 0xF4 && second > 0x8F)) return 0;
-        return continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// A JSON string. Names come from files and may be in any 8-bit encoding: well-formed UTF-8 passes
-// through, any other byte is taken as the Latin-1 character of that value.
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        const uint8_t c = uint8_t(text[i]);
-        if (c >= 0x80) {
-            const size_t length = Utf8SequenceLength(text, i);
-            if (length) {
-                out.append(text, i, length);
-                i += length;
-            } else {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-                ++i;
-            }
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-        ++i;
-    }
-    return out + "\"";
-}
-
-template <typename T, typename F>
-std::string JsonArray(const std::vector<T>& items, F&& item)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + item(items[i]);
-    return out + "]";
-}
-
 void PrintJson(const WorkspaceInfo& info)
 {
-    std::string out = "{\"workspace\":" + Json(info.path);
-    out += ",\"searchDirectories\":" + JsonArray(info.directories, [](const std::string& d) { return Json(d); });
-    out += ",\"tileSets\":" + JsonArray(info.tileSets, [](const TileSetInfo& t) {
-        return "{\"fileName\":" + Json(t.fileName) + ",\"path\":" + (t.path.empty() ? "null" : Json(t.path)) +
+    std::string out = "{\"workspace\":" + JsonString(info.path);
+    out += ",\"searchDirectories\":" + JsonArrayOf(info.directories, [](const std::string& d) { return JsonString(d); });
+    out += ",\"tileSets\":" + JsonArrayOf(info.tileSets, [](const TileSetInfo& t) {
+        return "{\"fileName\":" + JsonString(t.fileName) + ",\"path\":" + (t.path.empty() ? "null" : JsonString(t.path)) +
                ",\"missing\":" + (t.missing ? "true" : "false") + ",\"width\":" + std::to_string(t.width) +
                ",\"height\":" + std::to_string(t.height) + "}";
     });
-    out += ",\"layers\":" + JsonArray(info.layers, [](const LayerInfo& l) {
-        return "{\"name\":" + Json(l.name) + ",\"width\":" + std::to_string(l.width) +
+    out += ",\"layers\":" + JsonArrayOf(info.layers, [](const LayerInfo& l) {
+        return "{\"name\":" + JsonString(l.name) + ",\"width\":" + std::to_string(l.width) +
                ",\"height\":" + std::to_string(l.height) + ",\"nonEmptyCells\":" + std::to_string(l.usedCells) + "}";
     });
-    out += ",\"maps\":" + JsonArray(info.maps, [](const MapInfo& m) {
+    out += ",\"maps\":" + JsonArrayOf(info.maps, [](const MapInfo& m) {
         const auto entry = [](const EntryInfo& e) {
             return std::string("{\"visible\":") + (e.visible ? "true" : "false") + ",\"x\":" + std::to_string(e.x) +
-                   ",\"y\":" + std::to_string(e.y) + ",\"layer\":" + Json(e.layer) +
+                   ",\"y\":" + std::to_string(e.y) + ",\"layer\":" + JsonString(e.layer) +
                    ",\"layerExists\":" + (e.layerExists ? "true" : "false") + "}";
         };
-        return "{\"name\":" + Json(m.name) + ",\"activeField\":" + std::to_string(m.activeField) +
+        return "{\"name\":" + JsonString(m.name) + ",\"activeField\":" + std::to_string(m.activeField) +
                ",\"activeEntry\":" + std::to_string(m.activeEntry) + ",\"fields\":" +
-               JsonArray(m.fields, [&](const std::vector<EntryInfo>& f) { return JsonArray(f, entry); }) + "}";
+               JsonArrayOf(m.fields, [&](const std::vector<EntryInfo>& f) { return JsonArrayOf(f, entry); }) + "}";
     });
-    out += ",\"unreadSections\":" + JsonArray(info.unreadSections, [](const CKeptChunk& c) {
-        return "{\"id\":" + Json(HexId(c.id)) + ",\"size\":" + std::to_string(c.bytes.size()) + "}";
+    out += ",\"unreadSections\":" + JsonArrayOf(info.unreadSections, [](const CKeptChunk& c) {
+        return "{\"id\":" + JsonString(HexId(c.id)) + ",\"size\":" + std::to_string(c.bytes.size()) + "}";
     });
     out += "}\n";
     std::fputs(out.c_str(), stdout);
