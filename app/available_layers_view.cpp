@@ -74,15 +74,7 @@ bool CAvailableLayersView::OnRenameItem(const QString& oldText, const QString& n
         return false;
     }
     if (FindMapLayerIndex(oldName.c_str()) == -1) return false;
-    std::unique_ptr<CChangeElementNameCommand> command(new (std::nothrow) CChangeElementNameCommand(
-        Page(), CChangeElementNameCommand::kLayer, oldName, newName, 1));
-    if (!command) {
-        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    if (!GetWorkspaceHistory().Do(command.get(), 1)) return false;
-    command.release(); // the history keeps it
-    return true;
+    return RecordRename(CChangeElementNameCommand::kLayer, oldName, newName);
 }
 
 void CAvailableLayersView::OnLeftButtonDown(QPoint position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)

@@ -50,15 +50,7 @@ bool CAvailableMapsView::OnRenameItem(const QString& oldText, const QString& new
         return false;
     }
     if (FindTileMapIndex(oldName.c_str()) == -1) return false;
-    std::unique_ptr<CChangeElementNameCommand> command(new (std::nothrow) CChangeElementNameCommand(
-        Page(), CChangeElementNameCommand::kMap, oldName, newName, 1));
-    if (!command) {
-        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    if (!GetWorkspaceHistory().Do(command.get(), 1)) return false;
-    command.release(); // the history keeps it
-    return true;
+    return RecordRename(CChangeElementNameCommand::kMap, oldName, newName);
 }
 
 void CAvailableMapsView::OnLeftButtonDown(QPoint position, Qt::MouseButtons, Qt::KeyboardModifiers)

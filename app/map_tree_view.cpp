@@ -3,6 +3,11 @@
 #include "app/map_notice_event.h"
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
+#include "history/workspace_history.h"
+#include "mapeditor/change_element_name_command.h"
+
+#include <memory>
+#include <new>
 
 CMapTreeView::CMapTreeView(CMapPage* page, QWidget* parent, bool labelEditAllowed, bool dragAllowed)
     : CElementTreeView(parent, labelEditAllowed, dragAllowed), m_page(page)
@@ -19,6 +24,19 @@ QTreeWidgetItem* CMapTreeView::AppendRootChild(const char* name)
     QTreeWidgetItem* item = InsertItem(root, FromName(name), -1);
     root->setExpanded(true);
     return item;
+}
+
+bool CMapTreeView::RecordRename(int32_t kind, const std::string& oldName, const std::string& newName)
+{
+    std::unique_ptr<CChangeElementNameCommand> command(
+        new (std::nothrow) CChangeElementNameCommand(m_page, kind, oldName, newName, 1));
+    if (!command) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    if (!GetWorkspaceHistory().Do(command.get(), 1)) return false;
+    command.release(); // the history keeps it
+    return true;
 }
 
 bool CMapTreeView::RenameRootChild(const char* oldText, const char* newText)

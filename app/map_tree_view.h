@@ -22,6 +22,9 @@ public:
 
     // A new last item under the root, the root expanded; null (after saying why) without a root.
     QTreeWidgetItem* AppendRootChild(const char* name);
+    // Records the rename of a layer or a map (CChangeElementNameCommand kind) in the history;
+    // false, after saying why, when it could not be made or did not run.
+    bool RecordRename(int32_t kind, const std::string& oldName, const std::string& newName);
     // The first item under the root named oldText gets newText; false when there is none.
     bool RenameRootChild(const char* oldText, const char* newText);
     // Deletes the first item under the root named text; false when there is none.
