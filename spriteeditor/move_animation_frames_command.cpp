@@ -24,20 +24,15 @@ int32_t CMoveAnimationFramesCommand::BlockStart(int32_t entryCount) const
 // the block at the end is moved to its start index. Undo runs the same moves backwards.
 int32_t CMoveAnimationFramesCommand::Execute()
 {
-    CMetaSpriteAnimation* animation = FindAnimation();
-    if (!animation) return AfterEntryStep(0);
-    if (IsNoMove()) return AfterEntryStep(1);
-    if (!AreAscendingEntries(*animation, m_entryIndices)) return AfterEntryStep(0);
-    const int32_t entries = animation->GetEntryCount();
-    const int32_t count = int32_t(m_entryIndices.size());
-    const int32_t start = BlockStart(entries);
-    bool moved = true;
-    for (int32_t i = 0; i < count; ++i) moved = animation->Move(m_entryIndices[size_t(i)] - i, entries - 1) && moved;
-    for (int32_t i = 0; i < count; ++i) moved = animation->Move(entries - count + i, start + i) && moved;
-    return AfterEntryStep(moved ? 1 : 0);
+    return Step(false);
 }
 
 int32_t CMoveAnimationFramesCommand::Undo()
+{
+    return Step(true);
+}
+
+int32_t CMoveAnimationFramesCommand::Step(bool backwards)
 {
     CMetaSpriteAnimation* animation = FindAnimation();
     if (!animation) return AfterEntryStep(0);
@@ -47,7 +42,12 @@ int32_t CMoveAnimationFramesCommand::Undo()
     const int32_t count = int32_t(m_entryIndices.size());
     const int32_t start = BlockStart(entries);
     bool moved = true;
-    for (int32_t i = count - 1; i >= 0; --i) moved = animation->Move(start + i, entries - count + i) && moved;
-    for (int32_t i = count - 1; i >= 0; --i) moved = animation->Move(entries - 1, m_entryIndices[size_t(i)] - i) && moved;
+    if (!backwards) {
+        for (int32_t i = 0; i < count; ++i) moved = animation->Move(m_entryIndices[size_t(i)] - i, entries - 1) && moved;
+        for (int32_t i = 0; i < count; ++i) moved = animation->Move(entries - count + i, start + i) && moved;
+    } else {
+        for (int32_t i = count - 1; i >= 0; --i) moved = animation->Move(start + i, entries - count + i) && moved;
+        for (int32_t i = count - 1; i >= 0; --i) moved = animation->Move(entries - 1, m_entryIndices[size_t(i)] - i) && moved;
+    }
     return AfterEntryStep(moved ? 1 : 0);
 }

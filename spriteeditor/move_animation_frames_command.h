@@ -25,6 +25,8 @@ private:
     bool IsNoMove() const { return m_entryIndices.empty() || m_target == m_entryIndices.front(); }
     // The index the moved block starts at in an animation of entryCount entries.
     int32_t BlockStart(int32_t entryCount) const;
+    // Moves the entries one way or the other (undo: backwards) with the checks both steps share.
+    int32_t Step(bool backwards);
 
     std::vector<int32_t> m_entryIndices;
     int32_t m_target;
