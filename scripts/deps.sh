@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick
+  imagemagick tiled libdeflate-dev
 )
 if [ "${QM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
