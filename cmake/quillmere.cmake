@@ -74,3 +74,25 @@ function(qm_fuzz target source)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${target} PRIVATE ${A_DEPS})
 endfunction()
+
+# qm_plugin(<target> <sources...> [OUTPUT_DIRECTORY <dir>])
+# An export plugin: a shared library built against plugins/plugin_interface.h alone, as a plugin
+# author builds one, with only its entry point visible. Without OUTPUT_DIRECTORY it is one we ship:
+# it goes to the Plugins/ folder beside both executables (where they look for it from wherever they
+# are started) and is installed into bin/Plugins beside them.
+function(qm_plugin target)
+  cmake_parse_arguments(A "" "OUTPUT_DIRECTORY" "" ${ARGN})
+  add_library(${target} MODULE ${A_UNPARSED_ARGUMENTS})
+  set_target_properties(${target} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugins)
+  if(A_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app/Plugins)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:qmtool>/Plugins
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:qmtool>/Plugins/
+    VERBATIM)
+  install(TARGETS ${target} LIBRARY DESTINATION bin/Plugins)
+endfunction()
