@@ -16,14 +16,14 @@
 //     #include "plugin_interface.h"
 //     using namespace QmPlugin;
 //
-//     class CMyExporter : public CQMExporter {
+//     class CMyExporter final : public CQMExporter {
 //     public:
 //         const char* GetExtension() override { return "dat"; }
 //         const char* GetFilter() override { return "Game data (*.dat)|*.dat|All Files (*.*)|*.*||"; }
 //         bool Export(const char* path, CQMHost* host) override { ... return true; }
 //     };
 //
-//     class CMyDescriptor : public CQMPluginDescriptor {
+//     class CMyDescriptor final : public CQMPluginDescriptor {
 //     public:
 //         const char* GetName() override { return "My exporter"; }
 //         int32_t GetType() override { return QM_PLUGIN_TYPE_EXPORTER; }
