@@ -63,7 +63,7 @@ bool CAnimationTreeView::OnRenameItem(const QString& oldText, const QString& new
 bool CAnimationTreeView::AskCategoryName(QString* name)
 {
     CNewCategoryDialog dialog(this);
-    if (!RunMetaSpriteDialog(dialog)) return false;
+    if (!RunModalDialog(dialog)) return false;
     *name = FromName(dialog.GetName());
     return true;
 }

@@ -5,6 +5,8 @@
 #include "app/command_ids.h"
 #include "app/main_view_map.h"
 #include "app/menu_resources.h"
+#include "app/modal_dialog_runner.h"
+#include "app/plugin_list_dialog.h"
 #include "app/quillmere_view.h"
 #include "app/recent_file_list.h"
 #include "display/display_dx.h"
@@ -12,8 +14,10 @@
 #include "foundation/file_watch_list.h"
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
+#include "foundation/wait_cursor.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_page_logic.h"
+#include "plugins/plugin_loader.h"
 #include "spriteeditor/sprite_sheet_import.h"
 #include "workspace/quillmere_doc.h"
 
@@ -35,9 +39,6 @@
 #include <array>
 
 namespace {
-
-constexpr const char* kExportNotAvailable =
-    "Export plugins are not available yet in this version of Quillmere: the workspace cannot be exported.";
 
 // The Maps commands the frame passes to the Maps page, and only while that page is current.
 constexpr std::array kMapsCommands = {
@@ -406,7 +407,14 @@ void CMainFrame::OnReset()
 
 void CMainFrame::OnExport()
 {
-    GetMessageService().ShowText(kExportNotAvailable);
+    CPluginListDialog list(CPluginListDialog::kKindExporters, this);
+    if (!RunModalDialog(list)) return;
+    bool exported;
+    {
+        CWaitCursor wait;
+        exported = ExportWithPlugin(list.SelectedPath().c_str());
+    }
+    if (!exported) GetMessageService().ShowString(IDS_CANT_EXPORT_DATA);
 }
 
 void CMainFrame::OnAbout()

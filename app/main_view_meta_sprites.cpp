@@ -222,7 +222,7 @@ std::string CMainViewMetaSprites::MakeUniqueAnimationName(const char* base)
 CMetaSpriteAnimation* CMainViewMetaSprites::CreateNewAnimation()
 {
     CNewAnimationDialog dialog(MakeUniqueAnimationName("Anim"), this);
-    if (!RunMetaSpriteDialog(dialog)) return nullptr;
+    if (!RunModalDialog(dialog)) return nullptr;
     const std::string& name = dialog.GetName();
     CSpriteBank& bank = GetSpriteBank();
     if (bank.FindAnimation(name.c_str())) {

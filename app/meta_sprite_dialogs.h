@@ -1,9 +1,6 @@
 #pragma once
+#include "app/modal_dialog_runner.h"
 #include "app/name_dialog_base.h"
-
-#include <functional>
-
-class QDialog;
 
 // "Create new sprite animation": the name of the animation to create, proposed by the page. An
 // empty name is refused here (an animation without a name has no label to click in the tree); the
@@ -30,10 +27,3 @@ public:
 
     explicit CNewCategoryDialog(QWidget* parent = nullptr);
 };
-
-// The modal loop of the MetaSprites page's dialogs: true when the user confirmed. Tests install a
-// runner that answers the dialog instead; the setter returns the runner it replaces, and an empty
-// one restores the modal loop.
-using MetaSpriteDialogRunner = std::function<bool(QDialog&)>;
-bool RunMetaSpriteDialog(QDialog& dialog);
-MetaSpriteDialogRunner SetMetaSpriteDialogRunner(MetaSpriteDialogRunner runner);

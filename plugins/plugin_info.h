@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/string_buf.h"
+#include "plugins/plugin_interface.h"
 
 #include <cstdint>
 

@@ -90,7 +90,7 @@ protected:
         page = std::make_unique<CMainViewMetaSprites>();
         bank = std::make_unique<CSpriteBank>(page.get());
         SetApplicationSpriteBank(bank.get());
-        previousDialogs = SetMetaSpriteDialogRunner([this](QDialog& dialog) {
+        previousDialogs = SetModalDialogRunner([this](QDialog& dialog) {
             dialogTitles.push_back(dialog.windowTitle().toStdString());
             if (dialogAnswers.empty()) return false;
             CAnsweringMapPage::Answer answer = std::move(dialogAnswers.front());
@@ -111,7 +111,7 @@ protected:
     {
         // The recorded commands refer to the strips and to animations of this bank.
         GetWorkspaceHistory().Reset();
-        SetMetaSpriteDialogRunner(previousDialogs);
+        SetModalDialogRunner(previousDialogs);
         CMetaSpriteStripView::SetPopupRunner(previousStripPopup);
         CElementTreeView::SetPopupRunner(previousTreePopup);
         CMetaSpriteStripView::SetDragRunner(previousDrag);
@@ -253,7 +253,7 @@ protected:
     CScopedSpeedDialogService scopedSpeeds{&speeds};
 
 private:
-    MetaSpriteDialogRunner previousDialogs;
+    ModalDialogRunner previousDialogs;
     CMetaSpriteStripView::PopupRunner previousStripPopup;
     CElementTreeView::PopupRunner previousTreePopup;
     CMetaSpriteStripView::DragRunner previousDrag;

@@ -41,7 +41,7 @@ protected:
     {
         // The recorded commands refer to the strips and to this bank's animations.
         GetWorkspaceHistory().Reset();
-        if (previousDialogs) SetMetaSpriteDialogRunner(std::move(*previousDialogs));
+        if (previousDialogs) SetModalDialogRunner(std::move(*previousDialogs));
         SetApplicationSpriteBank(nullptr);
         bank.reset();
         EditorFixture::TearDown();
@@ -50,11 +50,11 @@ protected:
     // The next dialog of the page gets text typed into its name edit, and OK.
     void AnswerNextDialog(int editId, const char* text)
     {
-        MetaSpriteDialogRunner previous = SetMetaSpriteDialogRunner(TypeAndConfirm({{editId, QString::fromLatin1(text)}}));
+        ModalDialogRunner previous = SetModalDialogRunner(TypeAndConfirm({{editId, QString::fromLatin1(text)}}));
         if (!previousDialogs) previousDialogs = std::move(previous);
     }
 
-    std::optional<MetaSpriteDialogRunner> previousDialogs; // the runner before the first answer
+    std::optional<ModalDialogRunner> previousDialogs; // the runner before the first answer
     std::unique_ptr<CSpriteBank> bank;
 };
 

@@ -97,14 +97,6 @@ TEST_F(FrameCommandTest, TheCaptionShowsTheWorkspaceAndWhetherItChanged)
     EXPECT_TRUE(frame->isWindowModified());
 }
 
-TEST_F(FrameCommandTest, ExportSaysPluginsAreNotAvailableYet)
-{
-    EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Last().text.find("Export plugins are not available yet"), std::string::npos);
-    EXPECT_FALSE(messages.Last().IsQuestion());
-}
-
 TEST_F(FrameCommandTest, AboutShowsTheVersion)
 {
     EXPECT_TRUE(frame->ExecuteCommand(kCmdAppAbout));

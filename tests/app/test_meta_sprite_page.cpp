@@ -302,7 +302,7 @@ protected:
         EditorFixture::SetUp();
         bank = std::make_unique<CSpriteBank>(View().MetaSpritesPage());
         SetApplicationSpriteBank(bank.get());
-        previous = SetMetaSpriteDialogRunner([this](QDialog& dialog) {
+        previous = SetModalDialogRunner([this](QDialog& dialog) {
             titles.push_back(dialog.windowTitle().toStdString());
             return TypeAndConfirm({{CNewAnimationDialog::kIdName, "Run"}})(dialog);
         });
@@ -310,13 +310,13 @@ protected:
     void TearDown() override
     {
         GetWorkspaceHistory().Reset();
-        SetMetaSpriteDialogRunner(previous);
+        SetModalDialogRunner(previous);
         EditorFixture::TearDown();
         SetApplicationSpriteBank(nullptr);
     }
     std::unique_ptr<CSpriteBank> bank;
     std::vector<std::string> titles;
-    MetaSpriteDialogRunner previous;
+    ModalDialogRunner previous;
 };
 
 TEST_F(MetaSpritesInEditorTest, CtrlNOnTheMetaSpritesPageCreatesAnAnimation)

@@ -1,0 +1,190 @@
+#include "tests/app/editor_fixture.h"
+
+#include "app/command_ids.h"
+#include "app/modal_dialog_runner.h"
+#include "app/plugin_info_dialog.h"
+#include "app/plugin_list_dialog.h"
+#include "app/process_objects.h"
+#include "plugins/plugin_loader.h"
+
+#include <QListWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifdef QM_TEST_PLUGIN_DIR
+namespace {
+
+const std::string kPluginDir = QM_TEST_PLUGIN_DIR;
+
+QStringList Lines(const QListWidget& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
+    return lines;
+}
+
+// Answers every dialog with the function given, and puts the modal loop back afterwards.
+class ScopedDialogAnswers
+{
+public:
+    explicit ScopedDialogAnswers(ModalDialogRunner runner) : m_previous(SetModalDialogRunner(std::move(runner))) {}
+    ~ScopedDialogAnswers() { SetModalDialogRunner(std::move(m_previous)); }
+
+private:
+    ModalDialogRunner m_previous;
+};
+
+using PluginDialogsTest = EditorFixture;
+
+TEST_F(PluginDialogsTest, TheListShowsTheExportersFoundAndSaysWhyOthersCannotBeLoaded)
+{
+    CPluginListDialog dialog(CPluginListDialog::kKindExporters, nullptr, kPluginDir);
+    EXPECT_EQ(dialog.windowTitle(), "Plugin List");
+    // The directory's own libraries in name order, then those of the folders inside it; type 1 and
+    // libraries that cannot be loaded are left out.
+    EXPECT_EQ(Lines(*dialog.List()), QStringList({"failing_export.so", "null_exporter.so", "version_0xff.so",
+                                                  "version_256.so", "version_minus_1.so", "host_reader.so"}));
+    EXPECT_EQ(dialog.List()->currentRow(), 0);
+    std::vector<std::string> texts;
+    for (const UserMessage& message : messages.Messages()) texts.push_back(message.text);
+    EXPECT_EQ(texts, std::vector<std::string>({
+                         "ERROR : Can't find ''GetPluginDescriptor'' function in plugin file :\n\n" + kPluginDir + "no_entry.so",
+                         "ERROR : Can't load DLL : " + kPluginDir + "not_a_library.so",
+                         "ERROR : Plugin returned NULL descriptor",
+                         "ERROR : Plugin version is more recent than the application ! Please update. : \n\n" +
+                             kPluginDir + "version_257.so",
+                     }));
+    EXPECT_FALSE(IsPluginLoaded());
+
+    CPluginListDialog none(0, nullptr, kPluginDir); // a kind mask without exporters
+    EXPECT_EQ(none.List()->count(), 0);
+}
+
+TEST_F(PluginDialogsTest, InformationShowsTheSelectedLibraryWithoutClosingTheList)
+{
+    CPluginListDialog list(CPluginListDialog::kKindExporters, nullptr, kPluginDir);
+    std::vector<QStringList> shown;
+    ScopedDialogAnswers answers([&shown](QDialog& dialog) {
+        auto* info = qobject_cast<CPluginInfoDialog*>(&dialog);
+        if (!info) return false;
+        shown.push_back({info->windowTitle(), info->BoxText(CPluginInfoDialog::kIdFileName),
+                         info->BoxText(CPluginInfoDialog::kIdName), info->BoxText(CPluginInfoDialog::kIdType),
+                         info->BoxText(CPluginInfoDialog::kIdVersion)});
+        return true;
+    });
+    list.List()->setCurrentRow(2);
+    list.ShowInformation();
+    // A double click on a line shows that line, and the list stays open.
+    list.show();
+    QListWidgetItem* reader = list.List()->item(5);
+    list.List()->setCurrentItem(reader);
+    emit list.List()->itemDoubleClicked(reader);
+    EXPECT_TRUE(list.isVisible());
+    list.List()->setCurrentRow(4);
+    list.ShowInformation();
+
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], QStringList({"Plugin informations", QString::fromStdString(kPluginDir + "version_0xff.so"),
+                                     "version_0xff", "Exporter", "0xFF"}));
+    // A library found in a folder inside the plugin directory is read from there.
+    EXPECT_EQ(shown[1], QStringList({"Plugin informations", QString::fromStdString(kPluginDir + "readers/host_reader.so"),
+                                     "Host reader", "Exporter", "0x100"}));
+    EXPECT_EQ(shown[2][4], "0xFFFFFFFF");
+
+    list.List()->setCurrentRow(-1);
+    list.ShowInformation(); // no line: nothing
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(CPluginInfoDialog::TypeText(1), "");
+}
+
+TEST_F(PluginDialogsTest, OkKeepsTheChosenFileAndCancelEmptiesIt)
+{
+    CPluginListDialog list(CPluginListDialog::kKindExporters, nullptr, kPluginDir);
+    list.List()->setCurrentRow(5);
+    list.accept();
+    EXPECT_EQ(list.SelectedFileName(), "host_reader.so");
+    EXPECT_EQ(list.SelectedPath(), kPluginDir + "readers/host_reader.so");
+    list.reject();
+    EXPECT_EQ(list.SelectedFileName(), "");
+    EXPECT_EQ(list.SelectedPath(), kPluginDir);
+}
+
+// The editor started from a folder whose Plugins/ holds one exporter in a folder of its own.
+class ExportCommandTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        namespace fs = std::filesystem;
+        fs::create_directories(temp.Path("bin/Plugins/readers"));
+        fs::create_symlink(kPluginDir + "readers/host_reader.so", temp.Path("bin/Plugins/readers/reader.so"));
+        objects.SetDirectories(CStringBuf((temp.Path("bin") + "/").c_str()));
+    }
+
+    // Answers the plugin list by choosing the line called fileName (none: Cancel).
+    ModalDialogRunner Choose(const QString& fileName)
+    {
+        return [this, fileName](QDialog& dialog) {
+            auto* list = qobject_cast<CPluginListDialog*>(&dialog);
+            if (!list) return false;
+            listed = Lines(*list->List());
+            if (fileName.isEmpty()) return false;
+            const QList<QListWidgetItem*> found = list->List()->findItems(fileName, Qt::MatchExactly);
+            if (!found.isEmpty()) list->List()->setCurrentItem(found.front());
+            list->accept();
+            return true;
+        };
+    }
+
+    CProcessObjects objects;
+    QStringList listed;
+};
+
+TEST_F(ExportCommandTest, ExportRunsTheChosenPluginOnTheWorkspace)
+{
+    ASSERT_NE(page->CreateNewLayer("Ground", LayerSize{4, 3}), nullptr);
+    ScopedDialogAnswers answers(Choose("reader.so"));
+    dialogs.saveAnswers = {temp.Path("seen.txt")};
+    EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
+
+    EXPECT_EQ(listed, QStringList({"reader.so"}));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].initialName, "*.txt");
+    std::ifstream in(temp.Path("seen.txt"));
+    std::stringstream seen;
+    seen << in.rdbuf();
+    EXPECT_NE(seen.str().find("layer 0 Ground 4x3"), std::string::npos) << seen.str();
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_FALSE(IsPluginLoaded());
+}
+
+TEST_F(ExportCommandTest, CancellingTheListOrTheSaveDialogDoesNothing)
+{
+    {
+        ScopedDialogAnswers answers(Choose(QString()));
+        EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
+    }
+    {
+        ScopedDialogAnswers answers(Choose("reader.so"));
+        EXPECT_TRUE(frame->ExecuteCommand(kCmdExport)); // the save dialog cancels: no answer queued
+    }
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ExportCommandTest, AnEmptyPluginDirectoryTriesTheDirectoryItselfAndSaysItCannotExport)
+{
+    std::filesystem::remove_all(temp.Path("bin/Plugins/readers"));
+    ScopedDialogAnswers answers(Choose("anything"));
+    EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
+    EXPECT_TRUE(listed.isEmpty());
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "ERROR : Can't load DLL : " + temp.Path("bin") + "/Plugins/");
+    EXPECT_EQ(messages.Messages()[1].text, "ERROR : Can't export data");
+}
+
+} // namespace
+#endif
