@@ -2,9 +2,9 @@
 
 namespace {
 
-// A name longer than this is cut: folders refuse names of more than 255 bytes, and the suffix,
-// extension and temporary ending need room.
-constexpr size_t kMaxStem = 180;
+// A name longer than this is cut: folders refuse names of more than 255 bytes, and the prefix,
+// suffix, extension and temporary ending need room.
+constexpr size_t kMaxName = 100;
 
 bool Kept(char c)
 {
@@ -16,19 +16,18 @@ bool Kept(char c)
 
 std::string CFileNames::Safe(const std::string& text)
 {
-    std::string safe = text.substr(0, kMaxStem);
+    std::string safe = text.substr(0, kMaxName);
     for (char& c : safe)
         if (!Kept(c)) c = '_';
-    // A leading dot would hide the file, and "." or ".." name folders.
-    if (safe.empty() || safe[0] == '.') safe.insert(safe.begin(), '_');
+    if (safe.empty() || safe == "." || safe == "..") safe.insert(safe.begin(), '_');
     return safe;
 }
 
-std::string CFileNames::Claim(const std::string& stem, const std::string& extension)
+std::string CFileNames::Claim(const std::string& prefix, const std::string& name, const std::string& extension)
 {
-    const std::string safe = Safe(stem);
-    std::string name = safe + "." + extension;
-    for (int n = 2; m_taken.count(name) != 0; ++n) name = safe + "-" + std::to_string(n) + "." + extension;
-    m_taken.insert(name);
-    return name;
+    const std::string stem = prefix + "-" + Safe(name);
+    std::string file = stem + "." + extension;
+    for (int n = 2; m_taken.count(file) != 0; ++n) file = stem + "-" + std::to_string(n) + "." + extension;
+    m_taken.insert(file);
+    return file;
 }

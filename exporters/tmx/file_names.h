@@ -9,11 +9,12 @@ class CFileNames
 public:
     // Takes name as it is (the user chose it); later claims of it get another name.
     void Reserve(const std::string& name) { m_taken.insert(name); }
-    // stem made safe for a file name, with extension; "-2", "-3"... after the stem when taken.
-    std::string Claim(const std::string& stem, const std::string& extension);
+    // "prefix-name.extension" with name made safe for a file name (prefix is the user's choice);
+    // "-2", "-3"... after the name when that is taken.
+    std::string Claim(const std::string& prefix, const std::string& name, const std::string& extension);
 
-    // text with every character that is not a letter, digit, '-', '_' or '.' (and a leading '.')
-    // replaced by '_'; never empty.
+    // text with every character that is not a letter, digit, '-', '_' or '.' replaced by '_', cut to
+    // 100 bytes; never empty, "." or "..".
     static std::string Safe(const std::string& text);
 
 private:

@@ -43,7 +43,7 @@ bool CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& folder, c
             std::fprintf(stderr, "Tiled map exporter: can't make a PNG of %s\n", tileSet.name.c_str());
             return false;
         }
-        tileSet.imageFile = names.Claim(prefix + "-" + tileSet.name, "png");
+        tileSet.imageFile = names.Claim(prefix, tileSet.name, "png");
         if (!files.Stage(folder + tileSet.imageFile, png)) return false;
         tileSet.width = info.width;
         tileSet.height = info.height;

@@ -58,7 +58,7 @@ bool CTmxExporter::ExportAll(const std::string& path, QmPlugin::CQMHost& host)
     for (int32_t index = 0; index < mapCount; ++index) {
         CMapContents map;
         if (!map.Read(host, index)) return false;
-        const std::string file = index == 0 ? target.file : names.Claim(target.stem + "-" + map.Name(), "tmx");
+        const std::string file = index == 0 ? target.file : names.Claim(target.stem, map.Name(), "tmx");
         if (!StageMap(map, target.folder + file, tileSets, files)) return false;
     }
     return files.Commit();

@@ -67,6 +67,22 @@ Comparison Compare(const QImage& tiled, const QImage& editor, const TmxFile& tmx
     return c;
 }
 
+// level.qmws exported to out/level.tmx.
+class TmxExport : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(out);
+        run = Export(workspace.path, out + "/level.tmx");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+
+    TmxTestWorkspace workspace;
+    const std::string out = workspace.dir.Path("out");
+    ToolRun run;
+};
+
 int CountNonBlack(const QImage& image)
 {
     int count = 0;
@@ -75,14 +91,9 @@ int CountNonBlack(const QImage& image)
     return count;
 }
 
-TEST(TmxExport, TiledsRendererDrawsEveryMapAsTheEditorDoes)
+TEST_F(TmxExport, TiledsRendererDrawsEveryMapAsTheEditorDoes)
 {
     if (!HasTiledRenderer()) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
-    TmxTestWorkspace workspace;
-    const std::string out = workspace.dir.Path("out");
-    std::filesystem::create_directory(out);
-    const ToolRun run = Export(workspace.path, out + "/level.tmx");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const MapFile& m : kMapFiles) {
         SCOPED_TRACE(m.map);
         TmxFile tmx;
@@ -103,9 +114,9 @@ TEST(TmxExport, TiledsRendererDrawsEveryMapAsTheEditorDoes)
     }
 }
 
-TEST(TmxExport, TheOffGridBlockIsWhatTiledCannotShow)
+TEST(TmxExportSample, TheEditorDrawsTheOffGridBlockTiledCannotShow)
 {
-    // Guards the comparison above: the editor does draw the block Tiled leaves out.
+    // Guards the comparison of Tiled's rendering: the editor does draw the block Tiled leaves out.
     TmxTestWorkspace workspace;
     const QImage withBlock = EditorRendering(workspace.path, "World", workspace.dir.Path("with.png"));
     const QImage without = EditorRendering(workspace.tiledViewPath, "World", workspace.dir.Path("without.png"));
@@ -113,12 +124,8 @@ TEST(TmxExport, TheOffGridBlockIsWhatTiledCannotShow)
     EXPECT_NE(withBlock, without);
 }
 
-TEST(TmxExport, WritesOneOrthogonalMapOfEightPixelTilesPerMapWithItsSizeInBlocks)
+TEST_F(TmxExport, WritesOneOrthogonalMapOfEightPixelTilesPerMapWithItsSizeInBlocks)
 {
-    TmxTestWorkspace workspace;
-    const std::string out = workspace.dir.Path("out");
-    std::filesystem::create_directory(out);
-    ASSERT_EQ(Export(workspace.path, out + "/level.tmx").exitCode, 0);
     struct Case { MapFile map; int width, height; };
     // World's widest entry is Ground at 9 pixels (one block, truncated) + 4; Cave's the hidden
     // Ground at 16 + 4; the negative offsets count toward zero.
@@ -139,12 +146,8 @@ TEST(TmxExport, WritesOneOrthogonalMapOfEightPixelTilesPerMapWithItsSizeInBlocks
                                             "level-land_scape.png"}));
 }
 
-TEST(TmxExport, EmbedsEveryTileSetAsEightPixelTilesOfAPngWithBlackTransparent)
+TEST_F(TmxExport, EmbedsEveryTileSetAsEightPixelTilesOfAPngWithBlackTransparent)
 {
-    TmxTestWorkspace workspace;
-    const std::string out = workspace.dir.Path("out");
-    std::filesystem::create_directory(out);
-    ASSERT_EQ(Export(workspace.path, out + "/level.tmx").exitCode, 0);
     struct Case { uint32_t firstId; int tileCount, columns; const char* image; int width, height; };
     const Case cases[] = {{1, 1024, 32, "level-tiles.png", 256, 256}, {1025, 512, 32, "level-land_scape.png", 256, 128}};
     for (const MapFile& m : kMapFiles) {
@@ -170,12 +173,8 @@ TEST(TmxExport, EmbedsEveryTileSetAsEightPixelTilesOfAPngWithBlackTransparent)
     }
 }
 
-TEST(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
+TEST_F(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
 {
-    TmxTestWorkspace workspace;
-    const std::string out = workspace.dir.Path("out");
-    std::filesystem::create_directory(out);
-    ASSERT_EQ(Export(workspace.path, out + "/level.tmx").exitCode, 0);
     struct LayerCase { const char* name; int width, height, x, y; bool visible; };
     struct Case { MapFile map; std::vector<LayerCase> layers; };
     // The entries naming "Nowhere" and no layer at all are left out.
@@ -205,13 +204,8 @@ TEST(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
     }
 }
 
-TEST(TmxExport, WritesCellsAsGlobalIdsWithTiledsFlipFlags)
+TEST_F(TmxExport, WritesCellsAsGlobalIdsWithTiledsFlipFlags)
 {
-    TmxTestWorkspace workspace;
-    const std::string out = workspace.dir.Path("out");
-    std::filesystem::create_directory(out);
-    const ToolRun run = Export(workspace.path, out + "/level.tmx");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
     TmxFile tmx;
     ASSERT_TRUE(tmx.Read(out + "/level.tmx"));
     ASSERT_GE(tmx.layers.size(), 2u);
@@ -232,15 +226,7 @@ TEST(TmxExport, WritesCellsAsGlobalIdsWithTiledsFlipFlags)
     EXPECT_NE(run.err.find("map Cave/Deeper down: 3 cells left empty"), std::string::npos) << run.err;
 }
 
-std::set<std::string> FilesIn(const std::string& directory)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-        names.insert(entry.path().lexically_relative(directory).string());
-    return names;
-}
-
-TEST(TmxExport, AnExportThatCannotBeWrittenFailsAndLeavesNoFileBehind)
+TEST(TmxExportFailure, AnExportThatCannotBeWrittenFailsAndLeavesNoFileBehind)
 {
     TmxTestWorkspace workspace;
     // A name whose map and picture files fit the folder's name limit of 255 bytes but whose second

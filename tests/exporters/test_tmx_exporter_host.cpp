@@ -2,7 +2,7 @@
 // that fail, names that clash as file names, palettes shorter than the pixels need.
 #include "plugins/plugin_loader.h"
 #include "tests/exporters/tmx_file.h"
-#include "tests/support/temp_dir_helpers.h"
+#include "tests/exporters/tmx_test_workspace.h"
 
 #include <QImage>
 #include <filesystem>
@@ -147,13 +147,6 @@ bool RunExport(FakeHost& host, const std::string& target)
     if (exporter) descriptor->ReleaseObject(exporter);
     UnloadPlugin();
     return exported;
-}
-
-std::set<std::string> FilesIn(const std::string& directory)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 TEST(TmxExporterHost, NamesEveryFileOnceWhateverTheWorkspaceNamesAre)

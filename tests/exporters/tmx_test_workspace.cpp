@@ -62,3 +62,11 @@ TmxTestWorkspace::TmxTestWorkspace()
     path = dir.WriteFile("level.qmws", Bytes(true));
     tiledViewPath = dir.WriteFile("tiled-view.qmws", Bytes(false));
 }
+
+std::set<std::string> FilesIn(const std::string& directory)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        names.insert(entry.path().lexically_relative(directory).string());
+    return names;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/support/temp_dir_helpers.h"
 
+#include <set>
 #include <string>
 
 // The workspace the Tiled exporter's tests export, written into a scratch directory beside two real
@@ -25,3 +26,6 @@ struct TmxTestWorkspace
     // The workspace's bytes, the off-grid block kept or emptied.
     static std::string Bytes(bool offGridBlock);
 };
+
+// The files and folders below directory, as paths relative to it.
+std::set<std::string> FilesIn(const std::string& directory);
