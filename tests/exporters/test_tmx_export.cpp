@@ -17,7 +17,8 @@ struct MapFile
     const char* map;
     const char* file;
 };
-const MapFile kMapFiles[] = {{"World", "level.tmx"}, {"Cave/Deeper down", "level-Cave_Deeper_down.tmx"}};
+const MapFile kMapFiles[] = {
+    {"World", "level.tmx"}, {"Cave/Deeper down", "level-Cave_Deeper_down.tmx"}, {"Corner", "level-Corner.tmx"}};
 
 ToolRun Export(const std::string& workspace, const std::string& target)
 {
@@ -128,8 +129,8 @@ TEST_F(TmxExport, WritesOneOrthogonalMapOfEightPixelTilesPerMapWithItsSizeInBloc
 {
     struct Case { MapFile map; int width, height; };
     // World's widest entry is Ground at 9 pixels (one block, truncated) + 4; Cave's the hidden
-    // Ground at 16 + 4; the negative offsets count toward zero.
-    const Case cases[] = {{kMapFiles[0], 5, 5}, {kMapFiles[1], 6, 4}};
+    // Ground at 16 + 4; Corner's offsets count toward zero.
+    const Case cases[] = {{kMapFiles[0], 5, 5}, {kMapFiles[1], 6, 4}, {kMapFiles[2], 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map.map);
         TmxFile tmx;
@@ -140,10 +141,8 @@ TEST_F(TmxExport, WritesOneOrthogonalMapOfEightPixelTilesPerMapWithItsSizeInBloc
         EXPECT_EQ(tmx.width, c.width);
         EXPECT_EQ(tmx.height, c.height);
     }
-    std::set<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"level.tmx", "level-Cave_Deeper_down.tmx", "level-tiles.png",
-                                            "level-land_scape.png"}));
+    EXPECT_EQ(FilesIn(out), (std::set<std::string>{"level.tmx", "level-Cave_Deeper_down.tmx", "level-Corner.tmx",
+                                            "level-tiles.png", "level-land_scape.png"}));
 }
 
 TEST_F(TmxExport, EmbedsEveryTileSetAsEightPixelTilesOfAPngWithBlackTransparent)
@@ -183,6 +182,7 @@ TEST_F(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
          {{"Ground", 4, 3, 0, 0, true}, {"Rocks & <trees>", 3, 2, 13, 3, true}, {"Clouds", 2, 2, 8, 8, false},
           {"Clouds", 2, 2, -11, -5, true}, {"Ground", 4, 3, 9, 17, true}}},
         {kMapFiles[1], {{"Clouds", 2, 2, 0, 0, true}, {"Ground", 4, 3, 16, 8, false}, {"Rocks & <trees>", 3, 2, -8, 8, true}}},
+        {kMapFiles[2], {{"Clouds", 2, 2, -11, -5, true}}},
     };
     for (const Case& c : cases) {
         TmxFile tmx;

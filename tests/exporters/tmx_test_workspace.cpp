@@ -40,7 +40,10 @@ std::string Maps()
     const std::string cave = Map("Cave/Deeper down",
                                  {{{true, 0, 0, "Clouds"}, {false, 16, 8, "Ground"}}, {{true, -8, 8, "Rocks & <trees>"}}},
                                  0, 0);
-    return I32(2) + world + cave;
+    // Its only entry starts left of and above it: offsets divide toward zero, so it is one block wide
+    // (-11 / 8 = -1, + 2) and two high (-5 / 8 = 0, + 2).
+    const std::string corner = Map("Corner", {{{true, -11, -5, "Clouds"}}}, 0, 0);
+    return I32(3) + world + cave + corner;
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 //           at 8,8; Nowhere (no such layer); "" (no layer); Clouds at -11,-5], field 2 = [Ground at
 //           9,17, one pixel past the map's right edge];
 //           "Cave/Deeper down", 6x4 blocks: field 0 = [Clouds at 0,0; Ground hidden at 16,8],
-//           field 1 = [Rocks at -8,8].
+//           field 1 = [Rocks at -8,8];
+//           Corner, 1x2 blocks: [Clouds at -11,-5].
 struct TmxTestWorkspace
 {
     CTestTempDir dir;
