@@ -11,6 +11,16 @@ namespace {
 constexpr uint32_t kFlippedHorizontally = 0x80000000u;
 constexpr uint32_t kFlippedVertically = 0x40000000u;
 constexpr uint32_t kTile = 8;
+// The lowest bit Tiled keeps for flags (the top four: flips, diagonal flip, hexagonal rotation).
+constexpr uint64_t kFirstFlag = 0x10000000u;
+
+// The ids a tile set takes: one per tile, and one for a picture smaller than a tile, which Tiled
+// numbers too and which keeps every first id distinct.
+uint64_t IdCount(const CTileSetCatalog::TileSet& tileSet)
+{
+    const uint64_t tiles = uint64_t(tileSet.columns) * tileSet.rows;
+    return tiles > 0 ? tiles : 1;
+}
 
 // The picture's file name without its folder and extension.
 std::string PictureName(const char* path)
@@ -27,17 +37,16 @@ std::string PictureName(const char* path)
 bool CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& folder, const std::string& prefix,
                            CFileNames& names, CStagedFiles& files)
 {
-    uint32_t nextId = 1;
     const int32_t count = host.GetTileSetCount();
     for (int32_t index = 0; index < count; ++index) {
         QmPlugin::CQMTileSetInfo info{};
-        if (!host.GetTileSetInfo(index, &info)) {
-            std::fprintf(stderr, "Tiled map exporter: tile set %d can't be read; its cells are left empty\n", index);
-            m_byIndex.push_back(-1);
+        const bool readable = host.GetTileSetInfo(index, &info);
+        m_byIndex.push_back(readable ? Add(info) : -1);
+        if (m_byIndex.back() < 0) {
+            std::fprintf(stderr, "Tiled map exporter: tile set %d can't be exported; its cells are left empty\n", index);
             continue;
         }
-        TileSet tileSet;
-        tileSet.name = PictureName(info.filePath.Text());
+        TileSet& tileSet = m_tileSets.back();
         std::string png;
         if (!EncodeTileSetPng(info, &png)) {
             std::fprintf(stderr, "Tiled map exporter: can't make a PNG of %s\n", tileSet.name.c_str());
@@ -45,17 +54,24 @@ bool CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& folder, c
         }
         tileSet.imageFile = names.Claim(prefix, tileSet.name, "png");
         if (!files.Stage(folder + tileSet.imageFile, png)) return false;
-        tileSet.width = info.width;
-        tileSet.height = info.height;
-        tileSet.columns = uint32_t(info.width) / kTile;
-        tileSet.rows = uint32_t(info.height) / kTile;
-        tileSet.firstId = nextId;
-        // Tiled numbers an empty range too; one id keeps every first id distinct.
-        nextId += tileSet.columns * tileSet.rows > 0 ? tileSet.columns * tileSet.rows : 1;
-        m_byIndex.push_back(int32_t(m_tileSets.size()));
-        m_tileSets.push_back(tileSet);
     }
     return true;
+}
+
+int32_t CTileSetCatalog::Add(const QmPlugin::CQMTileSetInfo& info)
+{
+    if (info.width <= 0 || info.height <= 0) return -1;
+    TileSet tileSet;
+    tileSet.name = PictureName(info.filePath.Text());
+    tileSet.width = info.width;
+    tileSet.height = info.height;
+    tileSet.columns = uint32_t(info.width) / kTile;
+    tileSet.rows = uint32_t(info.height) / kTile;
+    tileSet.firstId = m_tileSets.empty() ? 1 : uint32_t(m_tileSets.back().firstId + IdCount(m_tileSets.back()));
+    // Ids share their 32 bits with Tiled's flags: a tile set whose ids would reach them is left out.
+    if (uint64_t(tileSet.firstId) + IdCount(tileSet) > kFirstFlag) return -1;
+    m_tileSets.push_back(tileSet);
+    return int32_t(m_tileSets.size() - 1);
 }
 
 bool CTileSetCatalog::GlobalId(const QmPlugin::CMapCell& cell, uint32_t* id) const

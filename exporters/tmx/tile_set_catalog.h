@@ -36,6 +36,9 @@ public:
     bool GlobalId(const QmPlugin::CMapCell& cell, uint32_t* id) const;
 
 private:
+    // Appends info's tile set after the others; its index, or -1 when it has no room among the ids.
+    int32_t Add(const QmPlugin::CQMTileSetInfo& info);
+
     std::vector<TileSet> m_tileSets;
     std::vector<int32_t> m_byIndex; // host tile-set index -> m_tileSets index, or -1
 };

@@ -191,17 +191,29 @@ TEST(TmxExporterHost, AHostThatFailsFailsTheExportAndNothingIsWritten)
     }
 }
 
-TEST(TmxExporterHost, ATileSetTheHostCannotGiveLeavesItsCellsEmpty)
+TEST(TmxExporterHost, ATileSetThatCannotBeExportedIsLeftOutWithItsCells)
 {
-    FakeHost host = SmallWorkspace();
-    host.fail = "tile set";
-    CTestTempDir dir;
-    ASSERT_TRUE(RunExport(host, dir.Path("out.tmx")));
-    TmxFile tmx;
-    ASSERT_TRUE(tmx.Read(dir.Path("out.tmx")));
-    EXPECT_TRUE(tmx.tileSets.empty());
-    ASSERT_EQ(tmx.layers.size(), 1u);
-    EXPECT_EQ(tmx.layers[0].cells, (std::vector<uint32_t>{0, 0}));
+    struct Case { const char* what; bool failTileSets, hugeFirst; size_t tileSets; std::vector<uint32_t> cells; };
+    // The layer shows block (8, 0) of tile set 1. A picture of 2^28 tiles would number its tiles
+    // into Tiled's flag bits: left out, it takes no ids, and tile set 1 (then the first written)
+    // starts at id 1.
+    const Case cases[] = {
+        {"the host gives none", true, false, 0, {0, 0}},
+        {"a first one too large for Tiled's ids", false, true, 1, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost host = SmallWorkspace();
+        if (c.failTileSets) host.fail = "tile set";
+        if (c.hugeFirst) host.tileSets[0] = {"/huge.pcx", 8 << 14, 8 << 14, {0}, {0}};
+        CTestTempDir dir;
+        ASSERT_TRUE(RunExport(host, dir.Path("out.tmx")));
+        TmxFile tmx;
+        ASSERT_TRUE(tmx.Read(dir.Path("out.tmx")));
+        EXPECT_EQ(tmx.tileSets.size(), c.tileSets);
+        ASSERT_EQ(tmx.layers.size(), 1u);
+        EXPECT_EQ(tmx.layers[0].cells, c.cells);
+    }
 }
 
 } // namespace
