@@ -52,12 +52,19 @@
 // cells, each showing one 8x8-pixel block of a tile set (CMapCell below). A map is a list of fields,
 // each a list of entries; an entry places a layer (by name) at a pixel offset and says whether it is
 // visible. Fields are drawn in order and, inside a field, entries in order, later over earlier,
-// black (palette entry whose colour is 0) being transparent.
+// black (palette entry whose colour is 0) being transparent. The editor draws a map as follows, and
+// an exporter that wants the same picture does the same:
+//   - a map's size in blocks is, over the entries of all its fields (hidden ones included, entries
+//     naming no layer left out), the largest offset / 8 (rounded toward zero) + the layer's size;
+//   - pixels whose index lies past the tile set's palette count draw black, so transparent;
+//   - a block that reaches outside its tile set's picture draws nothing.
 //
 // Names inside records are CNameString objects: their text lives on the C heap (malloc/free), which
 // editor and plugin share, so the editor can replace the text of a name in the plugin's record, and
-// release the text of a query's name after the call. Construct records (and queries) in the plugin;
-// a routine that fails returns false and leaves the record as it was.
+// whichever side destroys a query's copy (queries are passed by value) releases its name's text.
+// Construct records (and queries) in the plugin; a routine that fails returns false and leaves the
+// record as it was. Export has no way to hand the editor a reason for a failure: write it to
+// stderr, and the editor says the export failed.
 #pragma once
 
 #include <cstddef>
