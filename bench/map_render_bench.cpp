@@ -17,6 +17,7 @@
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_page_logic.h"
+#include "mapeditor/map_png_export.h"
 #include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_map.h"
 #include "mapeditor/tile_map_registry.h"
@@ -273,8 +274,9 @@ const std::vector<uint8_t>& BandScanlines()
     CMapRenderer renderer;
     renderer.ShowMap(FindTileMap("World"));
     CMapBandRenderer bands(renderer, 1.0f);
-    std::vector<uint32_t> palette;
-    bands.CollectColours(256, &palette);
+    bool counted = false;
+    const std::vector<uint32_t> palette = CMapPngExport().ChoosePalette(bands, &counted);
+    if (palette.empty()) return raw;
     std::string error;
     bands.Render(
         [&](const CMapBandRenderer::Band& band) {

@@ -1,5 +1,6 @@
 #include "mapeditor/map_band_renderer.h"
 
+#include "mapeditor/layer_tile_pool.h"
 #include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
@@ -63,22 +64,24 @@ bool CMapBandRenderer::Render(const Sink& sink, std::string* error)
     }
     const uint32_t bandRows = std::min<uint32_t>(GetBandRows(), uint32_t(m_height));
     std::vector<uint32_t> pixels;
+    sdm_cPixelsDx piece(false, nullptr, true);
     bool ok = true;
     for (uint32_t top = 0; ok && top < m_height; top += bandRows) {
         const uint32_t rows = std::min<uint32_t>(bandRows, uint32_t(m_height) - top);
-        ok = DrawBand(top, rows, &pixels, error) && sink(Band{pixels.data(), size_t(m_width), uint32_t(m_width), top, rows});
+        ok = DrawBand(top, rows, piece, &pixels, error) && sink(Band{pixels.data(), size_t(m_width), uint32_t(m_width), top, rows});
         m_renderer.DropCachesAbove(m_zoom, uint64_t(top) + rows);
     }
     m_renderer.DropCachesAbove(m_zoom, ~uint64_t(0));
+    CLayerTilePool::Instance().DropSpares();
     return ok;
 }
 
-bool CMapBandRenderer::DrawBand(uint32_t top, uint32_t rows, std::vector<uint32_t>* pixels, std::string* error) const
+bool CMapBandRenderer::DrawBand(uint32_t top, uint32_t rows, sdm_cPixelsDx& piece, std::vector<uint32_t>* pixels,
+                                std::string* error) const
 {
     const uint32_t width = uint32_t(m_width), height = uint32_t(m_height);
     pixels->resize(size_t(width) * rows);
-    // A band wider than a drawing buffer may be is drawn in pieces side by side.
-    sdm_cPixelsDx piece(false, nullptr, true);
+    // A band wider than a drawing buffer may be is drawn in pieces side by side, in piece.
     for (uint32_t left = 0; left < width; left += kMaxPieceWidth) {
         const uint32_t pieceWidth = std::min(kMaxPieceWidth, width - left);
         if (!CMapRenderer::PrepareBlackTarget(piece, pieceWidth, rows)) {

@@ -31,7 +31,7 @@ public:
     using Sink = std::function<bool(const Band& band)>;
 
     // Pixels of one band, about: bands are as many whole rows as fit (at least one).
-    static constexpr size_t kBandPixels = size_t(4) << 20;
+    static constexpr size_t kBandPixels = size_t(1) << 19;
     // Pictures larger than this many pixels either way are refused. The largest layer (8192 blocks)
     // at the largest zoom (4) is a quarter of it, and positions in float are exact pixels far beyond.
     static constexpr uint64_t kMaxSide = uint64_t(1) << 20;
@@ -66,8 +66,10 @@ private:
     // Drawing buffers are at most this wide.
     static constexpr uint32_t kMaxPieceWidth = 32768;
 
-    // Draws rows top .. top + rows - 1 of the picture into pixels (width pixels a row).
-    bool DrawBand(uint32_t top, uint32_t rows, std::vector<uint32_t>* pixels, std::string* error) const;
+    // Draws rows top .. top + rows - 1 of the picture into pixels (width pixels a row), through
+    // piece, the drawing buffer kept from band to band.
+    bool DrawBand(uint32_t top, uint32_t rows, sdm_cPixelsDx& piece, std::vector<uint32_t>* pixels,
+                  std::string* error) const;
 
     const CMapRenderer& m_renderer;
     float m_zoom;

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Tile art compresses about as well at zlib's faster levels as at its default, at a third of the time.
-constexpr int kLevel = 3;
+// zlib's fastest level: on the scanlines of tile art (map_render_bench's BM_DeflateZlib) it gives
+// files about 5 % larger than the default level 6 at three times its speed.
+constexpr int kLevel = 1;
 
 void PutBigEndian(uint8_t* out, uint32_t value)
 {
@@ -66,39 +67,32 @@ private:
 
 // The scanlines of rows of raw pixels: a filter byte (none) and the row as palette indices, or as
 // red, green and blue bytes. False when a pixel is not in the palette.
-bool Scanlines(const std::vector<uint32_t>& pixels, uint32_t width, const uint32_t shifts[3],
+bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t rows, const uint32_t shifts[3],
                const std::vector<uint32_t>& palette, std::vector<uint8_t>* out)
 {
-    const size_t rows = pixels.size() / width, bytesPerPixel = palette.empty() ? 3 : 1;
+    const size_t bytesPerPixel = palette.empty() ? 3 : 1;
     out->resize(rows * (1 + width * bytesPerPixel));
     uint8_t* o = out->data();
-    if (palette.empty()) {
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            if (i % width == 0) *o++ = 0;
-            for (int c = 0; c < 3; ++c) *o++ = uint8_t(pixels[i] >> shifts[c]);
-        }
-        return true;
-    }
     PaletteIndex index(palette);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        if (i % width == 0) *o++ = 0;
-        if (!index.Find(pixels[i], o++)) return false;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t* row = pixels + r * pitch;
+        *o++ = 0;
+        if (palette.empty()) {
+            for (uint32_t x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) *o++ = uint8_t(row[x] >> shifts[c]);
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x)
+            if (!index.Find(row[x], o++)) return false;
     }
     return true;
 }
 
 // One band as a piece of the zlib stream: raw deflate, ended by a sync flush (or, for the last, by
 // the final block), with the Adler-32 of its bytes for the stream's trailer.
-CPngBandWriter::Piece Compress(std::vector<uint32_t> pixels, uint32_t width, const uint32_t* shifts,
-                               const std::vector<uint32_t>* palette, bool last)
+CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
 {
-    CPngBandWriter::Piece piece;
-    std::vector<uint8_t> raw;
-    if (!Scanlines(pixels, width, shifts, *palette, &raw)) {
-        piece.error = "a colour is missing from the palette";
-        return piece;
-    }
-    std::vector<uint32_t>().swap(pixels);
+    std::vector<uint8_t>& raw = piece.scanlines;
     piece.rawBytes = raw.size();
     piece.adler = uint32_t(adler32_z(1, raw.data(), raw.size()));
     z_stream z{};
@@ -182,12 +176,17 @@ bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t ro
         *error = "more rows than the picture has";
         return false;
     }
-    std::vector<uint32_t> band(size_t(m_width) * rows);
-    for (uint32_t r = 0; r < rows; ++r)
-        std::memcpy(band.data() + size_t(r) * m_width, pixels + size_t(r) * pitch, size_t(m_width) * 4);
+    Piece piece;
+    if (!m_spare.empty()) {
+        piece = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    if (!Scanlines(pixels, pitch, m_width, rows, m_shifts, m_palette, &piece.scanlines)) {
+        *error = "a colour is missing from the palette";
+        return false;
+    }
     m_rowsGiven += rows;
-    m_pieces.push_back(std::async(std::launch::async, Compress, std::move(band), m_width, m_shifts, &m_palette,
-                                  m_rowsGiven == m_height));
+    m_pieces.push_back(std::async(std::launch::async, Compress, std::move(piece), m_rowsGiven == m_height));
     // Bands waiting to be written are bounded: one a core, and the one being drawn.
     while (m_pieces.size() > Parallelism())
         if (!WriteOldestPiece(error)) return false;
@@ -211,7 +210,9 @@ bool CPngBandWriter::WriteOldestPiece(std::string* error)
     PutBigEndian(trailer, m_adler);
     const bool last = m_pieces.empty() && m_rowsGiven == m_height;
     if (first) piece.bytes.insert(piece.bytes.begin(), kZlibHeader, kZlibHeader + 2);
-    return WriteChunk("IDAT", piece.bytes.data(), piece.bytes.size(), last ? trailer : nullptr, last ? 4 : 0, error);
+    const bool ok = WriteChunk("IDAT", piece.bytes.data(), piece.bytes.size(), last ? trailer : nullptr, last ? 4 : 0, error);
+    m_spare.push_back(std::move(piece));
+    return ok;
 }
 
 bool CPngBandWriter::Finish(std::string* error)
@@ -245,6 +246,7 @@ void CPngBandWriter::Abort()
 {
     for (auto& piece : m_pieces) piece.wait();
     m_pieces.clear();
+    m_spare.clear();
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     if (!m_tempPath.empty()) unlink(m_tempPath.c_str());

@@ -39,9 +39,11 @@ public:
     // Compression tasks running at once: one a core.
     static unsigned Parallelism();
 
-    // One band, compressed (see the .cpp).
+    // One band: its scanlines and those compressed (see the .cpp). Pieces written are used again
+    // for later bands, so that their buffers are not made anew for every band.
     struct Piece
     {
+        std::vector<uint8_t> scanlines;
         std::vector<uint8_t> bytes;
         uint32_t adler = 1;
         size_t rawBytes = 0;
@@ -61,6 +63,7 @@ private:
     uint32_t m_shifts[3] = {};
     std::vector<uint32_t> m_palette;
     std::deque<std::future<Piece>> m_pieces;
+    std::vector<Piece> m_spare;
     bool m_headerWritten = false; // the zlib stream's two bytes
     uint32_t m_adler = 1;
 };

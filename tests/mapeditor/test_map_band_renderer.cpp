@@ -186,7 +186,8 @@ TEST_F(MapBandRendererTest, ColoursAreEveryValueABandCanHold)
     renderer.ShowMap(&world);
     CMapBandRenderer bands(renderer, 1.5f);
     std::vector<uint32_t> colours;
-    ASSERT_TRUE(bands.CollectColours(256, &colours));
+    // The real picture's palette and the blocks' colours together.
+    ASSERT_TRUE(bands.CollectColours(1024, &colours));
     EXPECT_TRUE(std::is_sorted(colours.begin(), colours.end()));
     EXPECT_TRUE(std::binary_search(colours.begin(), colours.end(), 0u)) << "black, the ground";
     size_t outside = 0;
