@@ -328,8 +328,11 @@ BENCHMARK(BM_DeflateLibdeflate)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)
 
 void BM_Deflate_MemcpyReference(benchmark::State& state) { MemcpyReference(state, BandScanlines().size()); }
 
-BENCHMARK(BM_Render)->Args({512, 4})->Args({2048, 2})->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TmxRasterizer)->Args({512, 4})->Args({2048, 2})->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+// Each map's two renders side by side; the larger map once (tmxrasterizer takes a minute or more).
+BENCHMARK(BM_Render)->Args({512, 4})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TmxRasterizer)->Args({512, 4})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->Args({2048, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TmxRasterizer)->Args({2048, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHuge)->Name("DISABLED_BM_RenderHuge")->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflateZlib)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deflate_MemcpyReference)->Unit(benchmark::kMillisecond);
