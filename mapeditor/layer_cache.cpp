@@ -162,18 +162,24 @@ bool CLayerCache::SetGeometry(unsigned width, unsigned height, unsigned depth)
     return true;
 }
 
-void CLayerCache::DropTiles() { DropTilesAbove(~0u); }
+void CLayerCache::DropTiles()
+{
+    for (Level& level : m_levels) level.firstHeld = 0;
+    DropTilesAbove(~0u);
+}
 
 void CLayerCache::DropTilesAbove(unsigned y)
 {
     for (uint32_t k = 0; k < kLevels; ++k) {
         Level& level = m_levels[k];
         const uint32_t rowsAbove = std::min<uint32_t>(y / (kTileSize << k), level.rows);
-        for (uint32_t slot = 0; level.tiles && slot < rowsAbove * level.columns; ++slot) {
+        // Rows above firstHeld hold no tile: dropping band after band visits each row of slots once.
+        for (uint32_t slot = level.firstHeld * level.columns; level.tiles && slot < rowsAbove * level.columns; ++slot) {
             if (!level.tiles[slot]) continue;
             CLayerTilePool::Instance().Release(level.tiles[slot]);
             level.tiles[slot] = nullptr;
         }
+        level.firstHeld = std::max(level.firstHeld, rowsAbove);
     }
 }
 
@@ -233,6 +239,7 @@ CLayerCacheTile* CLayerCache::Tile(uint32_t level, uint32_t column, uint32_t row
     CLayerCacheTile* tile = CLayerTilePool::Instance().Acquire(this, level, slot, m_depth);
     if (!tile) return nullptr;
     l.tiles[slot] = tile;
+    l.firstHeld = std::min(l.firstHeld, row);
     renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize),
                           TileCells(level, column, row), 1 << level);
     return tile;

@@ -77,6 +77,7 @@ private:
         uint32_t columns = 0;
         uint32_t rows = 0;
         CLayerCacheTile** tiles = nullptr;
+        uint32_t firstHeld = 0; // no tile lies in a row above it
     };
 
     CLayerCacheTile* Tile(uint32_t level, uint32_t column, uint32_t row, CLayerBlockRenderer& renderer);

@@ -49,7 +49,7 @@ CMapBandRenderer::CMapBandRenderer(const CMapRenderer& renderer, float zoom)
 uint32_t CMapBandRenderer::GetBandRows() const
 {
     if (m_bandRows) return m_bandRows;
-    return uint32_t(std::clamp<uint64_t>(kBandPixels / std::max<uint64_t>(m_width, 1), 1, kMaxSide));
+    return uint32_t(std::clamp<uint64_t>(kBandPixels / std::max<uint64_t>(m_width, 1), kMinBandRows, kMaxSide));
 }
 
 bool CMapBandRenderer::Render(const Sink& sink, std::string* error)

@@ -30,8 +30,10 @@ public:
     // Takes a band; false stops the picture.
     using Sink = std::function<bool(const Band& band)>;
 
-    // Pixels of one band, about: bands are as many whole rows as fit (at least one).
+    // Pixels of one band, about: bands are as many whole rows as fit, but at least kMinBandRows, for
+    // every band costs a little for each entry whatever its height.
     static constexpr size_t kBandPixels = size_t(1) << 19;
+    static constexpr uint32_t kMinBandRows = 64;
     // Pictures larger than this many pixels either way are refused. The largest layer (8192 blocks)
     // at the largest zoom (4) is a quarter of it, and positions in float are exact pixels far beyond.
     static constexpr uint64_t kMaxSide = uint64_t(1) << 20;
