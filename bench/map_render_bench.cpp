@@ -3,8 +3,9 @@
 // a workspace and as a TMX file of the same cells with the tile picture as a PNG, black transparent.
 // Run:
 //   build/bench/map_render_bench --benchmark_counters_tabular=true
-// and, for the largest map the workspace allows (8192 x 8192 blocks, not run by default):
-//   build/bench/map_render_bench --benchmark_filter=Huge --benchmark_also_run_disabled
+// and, for the largest map the workspace allows (8192 x 8192 blocks, 65536 x 65536 pixels; minutes
+// and a few GB of scratch, so only on request):
+//   QM_BENCH_HUGE=1 build/bench/map_render_bench --benchmark_filter=Huge --benchmark_counters_tabular=true
 //
 //  - BM_Render/<blocks>/<layers>: qmtool render; BM_TmxRasterizer/<blocks>/<layers>: tmxrasterizer;
 //  - BM_Deflate*: one band of the 512-block map's indexed scanlines compressed by zlib and by
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -256,6 +258,7 @@ void BM_TmxRasterizer(benchmark::State& state)
 
 void BM_RenderHuge(benchmark::State& state)
 {
+    if (!std::getenv("QM_BENCH_HUGE")) return state.SkipWithError("runs with QM_BENCH_HUGE=1 only");
     if (!Env().ready) return state.SkipWithError("no display");
     const GeneratedMap& map = MapFor(8192, int(state.range(0)), false);
     if (map.workspace.empty()) return state.SkipWithError("cannot make the map");
@@ -333,7 +336,7 @@ BENCHMARK(BM_Render)->Args({512, 4})->UseManualTime()->Iterations(3)->Unit(bench
 BENCHMARK(BM_TmxRasterizer)->Args({512, 4})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render)->Args({2048, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TmxRasterizer)->Args({2048, 2})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderHuge)->Name("DISABLED_BM_RenderHuge")->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHuge)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflateZlib)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deflate_MemcpyReference)->Unit(benchmark::kMillisecond);
 
