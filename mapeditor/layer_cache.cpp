@@ -99,6 +99,30 @@ uint32_t ReductionLevel(const sdm_sRect& src, const sdm_sRect& dst)
     return 0;
 }
 
+// The pixels [first, end) of a copy's destination run [from, to) that a target holding held pixels
+// from heldFrom on holds, counted from the run's first pixel.
+struct Span
+{
+    uint32_t first, end;
+};
+
+Span HeldSpan(int32_t from, int32_t to, uint32_t heldFrom, uint32_t held)
+{
+    const int64_t start = int64_t(heldFrom) - from;
+    return Span{uint32_t(std::clamp<int64_t>(start, 0, to - from)), uint32_t(std::clamp<int64_t>(start + held, 0, to - from))};
+}
+
+// map[k] = the source pixel of the held destination pixel span.first + k, when n source pixels from
+// first are spread over m destination pixels: the nearest-pixel rule on full-size tiles; on reduced
+// tiles of level, destination pixel i takes reduced pixel first / 2^level + i, the one that holds
+// the full-size pixel the nearest-pixel rule picks.
+void MapHeld(std::vector<uint32_t>& map, Span span, uint32_t first, uint32_t n, uint32_t m, uint32_t level)
+{
+    map.resize(span.end - span.first);
+    for (uint32_t i = span.first; i < span.end; ++i)
+        map[i - span.first] = level == 0 ? first + sdm_SourceIndex(i, n, m) : (first >> level) + i;
+}
+
 } // namespace
 
 CLayerCache::~CLayerCache() { FreeLevels(); }
@@ -140,13 +164,22 @@ bool CLayerCache::SetGeometry(unsigned width, unsigned height, unsigned depth)
 
 void CLayerCache::DropTiles()
 {
-    for (Level& level : m_levels) {
-        const uint32_t slots = level.columns * level.rows;
-        for (uint32_t slot = 0; level.tiles && slot < slots; ++slot) {
+    for (Level& level : m_levels) level.firstHeld = 0;
+    DropTilesAbove(~0u);
+}
+
+void CLayerCache::DropTilesAbove(unsigned y)
+{
+    for (uint32_t k = 0; k < kLevels; ++k) {
+        Level& level = m_levels[k];
+        const uint32_t rowsAbove = std::min<uint32_t>(y / (kTileSize << k), level.rows);
+        // Rows above firstHeld hold no tile: dropping band after band visits each row of slots once.
+        for (uint32_t slot = level.firstHeld * level.columns; level.tiles && slot < rowsAbove * level.columns; ++slot) {
             if (!level.tiles[slot]) continue;
             CLayerTilePool::Instance().Release(level.tiles[slot]);
             level.tiles[slot] = nullptr;
         }
+        level.firstHeld = std::max(level.firstHeld, rowsAbove);
     }
 }
 
@@ -206,44 +239,42 @@ CLayerCacheTile* CLayerCache::Tile(uint32_t level, uint32_t column, uint32_t row
     CLayerCacheTile* tile = CLayerTilePool::Instance().Acquire(this, level, slot, m_depth);
     if (!tile) return nullptr;
     l.tiles[slot] = tile;
+    l.firstHeld = std::min(l.firstHeld, row);
     renderer.RenderBlocks(tile->pixels, int32_t(column * kTileSize), int32_t(row * kTileSize),
                           TileCells(level, column, row), 1 << level);
     return tile;
 }
 
 bool CLayerCache::Copy(sdm_cPixels* targetPixels, float x, float y, float w, float h, float srcX, float srcY,
-                       float srcW, float srcH, CLayerBlockRenderer& renderer)
+                       float srcW, float srcH, CLayerBlockRenderer& renderer, const CPictureBand& band)
 {
     sdm_cPixelsDx* target = dynamic_cast<sdm_cPixelsDx*>(targetPixels);
     if (!target || !target->m_pddSurface || m_depth == 0 || target->getBitsPerPixel() != m_depth) return false;
     sdm_cSurface& surface = *target->m_pddSurface;
     x -= static_cast<float>(surface.OriginX());
     y -= static_cast<float>(surface.OriginY());
+    const unsigned pictureWidth = band.PictureWidth(target->getWidth());
+    const unsigned pictureHeight = band.PictureHeight(target->getHeight());
     sdm_sCopyRects rects;
-    if (!sdm_ClipCopy({x, y, w, h, srcX, srcY, srcW, srcH}, target->getWidth(), target->getHeight(), true, rects) ||
-        !DrawsPixels(rects, target->getWidth(), target->getHeight(), m_width, m_height))
+    if (!sdm_ClipCopy({x, y, w, h, srcX, srcY, srcW, srcH}, pictureWidth, pictureHeight, true, rects) ||
+        !DrawsPixels(rects, pictureWidth, pictureHeight, m_width, m_height))
         return true;
     const sdm_sRect &dst = rects.dst, &src = rects.src;
     // A lost or busy target refuses the transfer: nothing is drawn.
     if (surface.IsLost() || surface.IsBusy()) return true;
+    const Span across = HeldSpan(dst.left, dst.right, band.left, target->getWidth());
+    const Span down = HeldSpan(dst.top, dst.bottom, band.top, target->getHeight());
+    if (across.first >= across.end || down.first >= down.end) return true;
     const uint32_t level = ReductionLevel(src, dst);
-    const uint32_t columns = uint32_t(dst.right - dst.left), rows = uint32_t(dst.bottom - dst.top);
-    if (level == 0) {
-        sdm_MapSourcePixels(g_columns, uint32_t(src.left), uint32_t(src.right - src.left), columns);
-        sdm_MapSourcePixels(g_rows, uint32_t(src.top), uint32_t(src.bottom - src.top), rows);
-    } else {
-        // Destination pixel i takes reduced pixel src / 2^level + i: the one that holds the full-size
-        // pixel the nearest-pixel rule picks.
-        g_columns.resize(columns);
-        g_rows.resize(rows);
-        for (uint32_t i = 0; i < columns; ++i) g_columns[i] = (uint32_t(src.left) >> level) + i;
-        for (uint32_t j = 0; j < rows; ++j) g_rows[j] = (uint32_t(src.top) >> level) + j;
-    }
-    g_expanded.resize(columns);
+    MapHeld(g_columns, across, uint32_t(src.left), uint32_t(src.right - src.left), uint32_t(dst.right - dst.left), level);
+    MapHeld(g_rows, down, uint32_t(src.top), uint32_t(src.bottom - src.top), uint32_t(dst.bottom - dst.top), level);
+    g_expanded.resize(g_columns.size());
     const bool unscaledColumns = level != 0 || src.right - src.left == dst.right - dst.left;
     uint8_t* bits = static_cast<uint8_t*>(target->drawBegin());
     if (!bits) return true;
-    const bool ok = CopyTiles(level, *target, bits, dst.left, dst.top, unscaledColumns, renderer);
+    const int32_t left = int32_t(int64_t(dst.left) + across.first - band.left);
+    const int32_t top = int32_t(int64_t(dst.top) + down.first - band.top);
+    const bool ok = CopyTiles(level, *target, bits, left, top, unscaledColumns, renderer);
     target->drawEnd();
     return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "mapeditor/map_cell_rect.h"
+#include "mapeditor/picture_band.h"
 
 #include <cstdint>
 
@@ -50,14 +51,18 @@ public:
     void Redraw(const CCellRect& cells, CLayerBlockRenderer& renderer);
     // Drops every tile, keeping the geometry.
     void DropTiles();
+    // Drops the tiles of every level that lie wholly above row y of the whole rendering (a picture
+    // drawn top to bottom no longer needs them).
+    void DropTilesAbove(unsigned y);
 
     // Scaled copy of the rendering's rectangle (srcX, srcY, srcW, srcH) onto (x, y, w, h) of target,
     // black being transparent: the display library's copy, with the tiles the copy reads brought
     // into memory through renderer. False, with the target possibly partly drawn, when a tile cannot
     // be had or the target is not a buffer of the rendering's pixel format; the caller then draws
-    // another way.
+    // another way. With a band, (x, y, w, h) are in the whole picture the band belongs to: the copy is
+    // clipped against that picture and only the rows the target holds are drawn.
     bool Copy(sdm_cPixels* target, float x, float y, float w, float h, float srcX, float srcY, float srcW,
-              float srcH, CLayerBlockRenderer& renderer);
+              float srcH, CLayerBlockRenderer& renderer, const CPictureBand& band = {});
 
     // Tiles of this cache in memory now, of every level (or of one level).
     uint32_t GetTileCountInMemory() const;
@@ -72,6 +77,7 @@ private:
         uint32_t columns = 0;
         uint32_t rows = 0;
         CLayerCacheTile** tiles = nullptr;
+        uint32_t firstHeld = 0; // no tile lies in a row above it
     };
 
     CLayerCacheTile* Tile(uint32_t level, uint32_t column, uint32_t row, CLayerBlockRenderer& renderer);

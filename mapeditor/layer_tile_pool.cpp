@@ -46,7 +46,34 @@ void CLayerTilePool::Touch(CLayerCacheTile* tile)
 void CLayerTilePool::Release(CLayerCacheTile* tile)
 {
     Unlink(tile);
-    delete tile;
+    if (m_spareCount >= kMaxSpares) {
+        delete tile;
+        return;
+    }
+    tile->owner = nullptr;
+    tile->older = m_spare;
+    m_spare = tile;
+    ++m_spareCount;
+}
+
+void CLayerTilePool::DropSpares()
+{
+    while (m_spare) {
+        CLayerCacheTile* tile = m_spare;
+        m_spare = tile->older;
+        delete tile;
+    }
+    m_spareCount = 0;
+}
+
+CLayerCacheTile* CLayerTilePool::TakeSpare()
+{
+    CLayerCacheTile* tile = m_spare;
+    if (!tile) return nullptr;
+    m_spare = tile->older;
+    tile->older = nullptr;
+    --m_spareCount;
+    return tile;
 }
 
 CLayerCacheTile* CLayerTilePool::Reclaim()
@@ -63,7 +90,8 @@ CLayerCacheTile* CLayerTilePool::Acquire(CLayerCache* owner, uint32_t level, uin
 {
     const size_t wanted = size_t(CLayerCache::kTileSize) * CLayerCache::kTileSize * (depth / 8);
     CLayerCacheTile* tile = nullptr;
-    if (m_count == 0 || m_bytes + wanted <= m_budget) tile = new (std::nothrow) CLayerCacheTile();
+    if (m_count == 0 || m_bytes + wanted <= m_budget) tile = TakeSpare();
+    if (!tile && (m_count == 0 || m_bytes + wanted <= m_budget)) tile = new (std::nothrow) CLayerCacheTile();
     // Over the budget, or out of memory: reuse the least recently used tile.
     if (!tile) tile = Reclaim();
     if (!tile) return nullptr;

@@ -23,8 +23,15 @@ public:
     CLayerCacheTile* Acquire(CLayerCache* owner, uint32_t level, uint32_t slot, unsigned depth);
     // Marks tile as the most recently used.
     void Touch(CLayerCacheTile* tile);
-    // Destroys tile (its owner has already let go of it).
+    // Takes tile back (its owner has already let go of it): kept as a spare for the next Acquire
+    // while there are fewer than kMaxSpares, else destroyed. A picture drawn band by band lets go
+    // of tiles above as fast as it needs new ones below: spares spare it the making of new memory.
     void Release(CLayerCacheTile* tile);
+    // Destroys the spare tiles.
+    void DropSpares();
+    uint32_t GetSpareCount() const { return m_spareCount; }
+
+    static constexpr uint32_t kMaxSpares = 512;
 
     // Bytes of tile pixels allowed at once; at least one tile is always allowed. Lowering the budget
     // takes back tiles at once.
@@ -38,10 +45,13 @@ private:
     void Unlink(CLayerCacheTile* tile);
     // Takes the least recently used tile from its owner; null when there is none.
     CLayerCacheTile* Reclaim();
+    CLayerCacheTile* TakeSpare();
 
     CLayerCacheTile* m_newest = nullptr;
     CLayerCacheTile* m_oldest = nullptr;
     uint32_t m_count = 0;
     size_t m_bytes = 0;
     size_t m_budget = kDefaultBudget;
+    CLayerCacheTile* m_spare = nullptr; // linked through older
+    uint32_t m_spareCount = 0;
 };

@@ -478,25 +478,42 @@ int32_t BlocksAcross(unsigned pixels, float step)
     return blocks < float(CMapLayer::kMaxSide) ? int32_t(blocks) + 1 : CMapLayer::kMaxSide + 1;
 }
 
+// Moves a run of cells that starts at *position, step pixels each, past the cells that lie wholly
+// before a band's edge at 0 (only when the band starts inside the picture, at bandStart).
+void SkipCellsBefore(uint32_t bandStart, float step, float* position, int32_t* firstCell)
+{
+    if (bandStart == 0 || *position >= 0.0f) return;
+    const int32_t skipped = sdm_Truncate(-*position / step);
+    *firstCell += skipped;
+    *position += float(skipped) * step;
+}
+
 } // namespace
 
-void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom)
+void CMapLayer::Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom,
+                     const CPictureBand& band)
 {
     if (!target || !(zoom > 0.0f) || !std::isfinite(zoom)) return;
     if (!m_cacheValid) RebuildCache();
     const float step = 8.0f * zoom;
     const int32_t firstColumn = sdm_Truncate(-float(scrollX) / step);
-    const int32_t firstLine = sdm_Truncate(-float(scrollY) / step);
+    int32_t firstLine = sdm_Truncate(-float(scrollY) / step);
     if (m_cacheValid) {
         // The rendering from the first visible block to its right and bottom edges, scaled by zoom.
         const float srcX = 8.0f * float(firstColumn), srcY = 8.0f * float(firstLine);
         const float srcW = float(m_cache.GetWidth()) - srcX, srcH = float(m_cache.GetHeight()) - srcY;
-        if (m_cache.Copy(target, float(x), float(y), srcW * zoom, srcH * zoom, srcX, srcY, srcW, srcH, *this)) return;
+        if (m_cache.Copy(target, float(x), float(y), srcW * zoom, srcH * zoom, srcX, srcY, srcW, srcH, *this, band))
+            return;
     }
-    DrawCellByCell(target, x, y, firstColumn, firstLine, step);
+    // Cell by cell, a band that starts inside the picture starts with the first cells that reach it.
+    float left = float(int64_t(x) - int64_t(band.left)), top = float(int64_t(y) - int64_t(band.top));
+    int32_t column = firstColumn;
+    SkipCellsBefore(band.left, step, &left, &column);
+    SkipCellsBefore(band.top, step, &top, &firstLine);
+    DrawCellByCell(target, left, top, column, firstLine, step);
 }
 
-void CMapLayer::DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine,
+void CMapLayer::DrawCellByCell(sdm_cPixels* target, float x, float y, int32_t firstColumn, int32_t firstLine,
                                float step)
 {
     const int64_t columns = BlocksAcross(target->getWidth(), step);
@@ -509,7 +526,7 @@ void CMapLayer::DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_
             if (cell.IsEmpty()) continue;
             const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
             if (!tileSet) continue;
-            target->copy(tileSet, float(x) + float(c - firstColumn) * step, float(y) + float(l - firstLine) * step, step,
+            target->copy(tileSet, x + float(c - firstColumn) * step, y + float(l - firstLine) * step, step,
                          step, tileSet->BlockX(cell), tileSet->BlockY(cell), 8, 8, cell.MirrorX(), cell.MirrorY());
         }
     }

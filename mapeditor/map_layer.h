@@ -110,7 +110,11 @@ public:
     // scrolled to by (scrollX, scrollY) (zero or negative, in zoomed pixels); black is transparent.
     // Cells whose tile set is missing, or whose block lies outside it, draw nothing. Without a
     // rendering (no display, or a target of another pixel format) the cells are drawn one by one.
-    void Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom);
+    // With a band, target holds only those rows of a taller picture and (x, y) is in that picture.
+    void Draw(sdm_cPixels* target, int32_t x, int32_t y, int32_t scrollX, int32_t scrollY, float zoom,
+              const CPictureBand& band = {});
+    // Lets go of the cached rendering above row y of the layer's pixels (see CLayerCache::DropTilesAbove).
+    void DropCacheAbove(unsigned y) { m_cache.DropTilesAbove(y); }
 
     bool IsCacheValid() const { return m_cacheValid != 0; }
     const CCellRect& GetDirtyRect() const { return m_dirty; }
@@ -140,7 +144,7 @@ private:
     // either way.
     bool Unshare(int32_t first, int32_t end);
     void FreeLines();
-    void DrawCellByCell(sdm_cPixels* target, int32_t x, int32_t y, int32_t firstColumn, int32_t firstLine, float step);
+    void DrawCellByCell(sdm_cPixels* target, float x, float y, int32_t firstColumn, int32_t firstLine, float step);
     void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
                       int32_t reduction) override;
 

@@ -56,21 +56,43 @@ uint64_t CMapRenderer::GetHeight(float zoom) const
     return m_shown && IsDrawingZoom(zoom) ? ZoomedPixels(m_shown->GetHeightInBlocks(), zoom) : 0;
 }
 
-void CMapRenderer::Draw(sdm_cPixels& target, float zoom) const
+template <class F>
+void CMapRenderer::ForEachVisibleEntry(F&& f) const
+{
+    for (int32_t i = 0; i < m_shown->GetFieldCount(); ++i) {
+        const CMapField* field = m_shown->GetField(i);
+        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
+            const CMapFieldEntry* entry = field->GetEntry(e);
+            if (CMapLayer* layer = entry->visible ? FindMapLayer(entry->GetLayerName()) : nullptr) f(*entry, *layer);
+        }
+    }
+}
+
+void CMapRenderer::Draw(sdm_cPixels& target, float zoom, const CPictureBand& band) const
 {
     if (!m_shown || !IsDrawingZoom(zoom)) return;
     const float block = 8.0f * zoom;
-    for (int32_t f = 0; f < m_shown->GetFieldCount(); ++f) {
-        const CMapField* field = m_shown->GetField(f);
-        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
-            const CMapFieldEntry* entry = field->GetEntry(e);
-            CMapLayer* layer = entry->visible ? FindMapLayer(entry->GetLayerName()) : nullptr;
-            int32_t x = 0, y = 0;
-            if (layer && Place(entry->x, zoom, float(layer->GetWidth()) * block, target.getWidth(), &x) &&
-                Place(entry->y, zoom, float(layer->GetHeight()) * block, target.getHeight(), &y))
-                layer->Draw(&target, x, y, 0, 0, zoom);
-        }
-    }
+    const unsigned pictureWidth = band.PictureWidth(target.getWidth());
+    const unsigned pictureHeight = band.PictureHeight(target.getHeight());
+    ForEachVisibleEntry([&](const CMapFieldEntry& entry, CMapLayer& layer) {
+        int32_t x = 0, y = 0;
+        if (Place(entry.x, zoom, float(layer.GetWidth()) * block, pictureWidth, &x) &&
+            Place(entry.y, zoom, float(layer.GetHeight()) * block, pictureHeight, &y))
+            layer.Draw(&target, x, y, 0, 0, zoom, band);
+    });
+}
+
+void CMapRenderer::DropCachesAbove(float zoom, uint64_t pictureRow) const
+{
+    if (!m_shown || !IsDrawingZoom(zoom)) return;
+    ForEachVisibleEntry([&](const CMapFieldEntry& entry, CMapLayer& layer) {
+        // The layer's row under pictureRow, less a margin for the rounding of placements and scaled
+        // copies (a tile dropped too early is only drawn again); a layer the picture has passed lets
+        // go of everything.
+        const double row = (double(pictureRow) - double(entry.y) * double(zoom)) / double(zoom) - 2.0 / double(zoom) - 2.0;
+        const double layerRows = 8.0 * double(layer.GetHeight());
+        layer.DropCacheAbove(row <= 0.0 ? 0u : row >= layerRows ? ~0u : unsigned(row));
+    });
 }
 
 bool CMapRenderer::PrepareBlackTarget(sdm_cPixelsDx& target, unsigned width, unsigned height)

@@ -1,4 +1,5 @@
 #pragma once
+#include "mapeditor/picture_band.h"
 #include "mapeditor/tile_map.h"
 
 #include <cstdint>
@@ -36,13 +37,23 @@ public:
     // the layers, so a zoomed picture is the same map, only larger; the target clips what lies
     // beyond it, and entries wholly beyond it are not drawn at all, however far away. Nothing is
     // drawn at a zoom that is not a finite positive number.
-    void Draw(sdm_cPixels& target, float zoom) const;
+    // With a band, target holds only those rows of the whole picture, drawn exactly as they are
+    // in the whole picture.
+    void Draw(sdm_cPixels& target, float zoom, const CPictureBand& band = {}) const;
+
+    // Lets the shown layers' cached renderings go above row pictureRow of the picture at zoom (all
+    // of them when pictureRow is beyond the picture), for pictures drawn band by band from the top.
+    void DropCachesAbove(float zoom, uint64_t pictureRow) const;
 
     // Makes target a 32-bit buffer of width x height cleared to black, the ground the content is
     // drawn on. False when the buffer cannot be made (no display, or not enough memory).
     static bool PrepareBlackTarget(sdm_cPixelsDx& target, unsigned width, unsigned height);
 
 private:
+    // Calls f(entry, layer) for every visible entry of the shown map whose layer exists, in drawing order.
+    template <class F>
+    void ForEachVisibleEntry(F&& f) const;
+
     const CTileMap* m_shown = nullptr;
     // Holds the one entry of a layer shown alone.
     CTileMap m_ownMap;

@@ -1,29 +1,28 @@
 // qmtool render: draws a map or a single layer of a workspace the way the map view draws its
-// content (without checkerboard, grid or title), onto black, and writes it as a PNG.
-#include "display/pixels_dx.h"
+// content (without checkerboard, grid or title), onto black, and writes it as a PNG, band by band.
 #include "foundation/message_service.h"
+#include "mapeditor/map_band_renderer.h"
+#include "mapeditor/map_png_export.h"
 #include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_map_registry.h"
 #include "tools/headless_workspace.h"
-#include "tools/pixels_png.h"
 #include "tools/tool_command_registry.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
-const char* const kSynopsis = "W.qmws (--map NAME | --layer NAME) [--zoom Z] -o OUT.png";
+const char* const kSynopsis = "W.qmws (--map NAME | --layer NAME) [--zoom Z] [--progress | --no-progress] -o OUT.png";
 
 // The map view's zoom range.
 constexpr float kMinZoom = 0.25f;
 constexpr float kMaxZoom = 4.0f;
-// Larger pictures are refused rather than attempted: 2^28 pixels take 1 GB at 32 bits.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 int Usage()
 {
@@ -40,6 +39,8 @@ struct Options
     bool hasLayer = false;
     float zoom = 1.0f;
     std::string output;
+    // A progress bar on standard error: by default when it is a terminal.
+    bool progress = isatty(STDERR_FILENO) != 0;
 };
 
 bool ParseZoom(const char* text, float* zoom)
@@ -64,6 +65,8 @@ bool ParseArguments(int argc, char** argv, Options* o)
             o->hasLayer = true;
         } else if (a == "--zoom" && hasValue && ParseZoom(argv[i + 1], &o->zoom)) {
             ++i;
+        } else if (a == "--progress" || a == "--no-progress") {
+            o->progress = a == "--progress";
         } else if (a == "-o" && hasValue && o->output.empty()) {
             o->output = argv[++i];
         } else if (!a.empty() && a[0] != '-' && o->workspace.empty()) {
@@ -91,6 +94,17 @@ bool ChooseContent(const Options& o, CMapRenderer& renderer)
     return false;
 }
 
+// A bar of the rows done, redrawn in place on standard error.
+void ShowProgress(uint64_t done, uint64_t total)
+{
+    constexpr int kWidth = 40;
+    const int filled = int(done * kWidth / total);
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################", kWidth - filled, "",
+                 int(done * 100 / total));
+    if (done == total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 int Render(const Options& o)
 {
     CMapRenderer renderer;
@@ -102,20 +116,16 @@ int Render(const Options& o)
         Fail("ERROR : Nothing to draw : " + std::string(o.hasMap ? o.map : o.layer) + " is empty");
         return 1;
     }
-    if (width * height > kMaxPixels) {
+    if (width > CMapBandRenderer::kMaxSide || height > CMapBandRenderer::kMaxSide) {
         Fail("ERROR : The picture would be too large : " + std::to_string(width) + "x" + std::to_string(height));
         return 1;
     }
-    // The same 32-bit buffer the view draws into, cleared to black.
-    sdm_cPixelsDx target(false, nullptr, true);
-    if (!CMapRenderer::PrepareBlackTarget(target, unsigned(width), unsigned(height))) {
-        Fail("ERROR : Not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height));
-        return 1;
-    }
-    renderer.Draw(target, o.zoom);
-
+    // A file-size limit makes writes fail (and the partial file go) rather than end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CMapPngExport exporter;
+    if (o.progress) exporter.SetProgress(ShowProgress);
     std::string error;
-    if (!WritePixelsAsPng(target, o.output, &error)) {
+    if (!exporter.Write(renderer, o.zoom, o.output, &error)) {
         Fail("ERROR : Can't write " + o.output + " : " + error);
         return 1;
     }

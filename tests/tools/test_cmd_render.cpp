@@ -188,6 +188,59 @@ TEST(QmToolRender, FailuresExitOneAndWriteNothing)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+size_t EntriesIn(const std::string& dir)
+{
+    return size_t(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
+TEST(QmToolRender, AWriteThatFailsPartWayLeavesNoFile)
+{
+    SampleWorkspace sample;
+    const std::string outDir = sample.dir.Path("out");
+    std::filesystem::create_directory(outDir);
+    const std::string out = outDir + "/world.png";
+    struct Case { const char* what; std::string output; uint64_t fileSizeLimit; std::string reason; };
+    const Case cases[] = {
+        // The signature and the header fit, the pixels do not.
+        {"file size limit", out, 60, "File too large"},
+        {"file size limit before anything", out, 1, "File too large"},
+        {"full disk", "/dev/full", 0, "No space left on device"},
+        {"a directory in the way", sample.path + "/world.png", 0, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunQmTool({"render", sample.path, "--map", "World", "--zoom", "4", "-o", c.output}, {},
+                                      c.fileSizeLimit);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("ERROR : Can't write " + c.output + " : " + c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(EntriesIn(outDir), 0u);
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device written in place stays";
+    // The same render with room enough succeeds.
+    const ToolRun run = RunQmTool({"render", sample.path, "--map", "World", "--zoom", "4", "-o", out}, {}, 1 << 20);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(EntriesIn(outDir), 1u);
+}
+
+TEST(QmToolRender, ProgressIsShownOnRequestOnly)
+{
+    SampleWorkspace sample;
+    const std::string out = sample.dir.Path("out.png");
+    struct Case { std::vector<std::string> options; bool bar; };
+    // Standard error is no terminal here, so there is no bar unless asked for.
+    const Case cases[] = {{{}, false}, {{"--progress"}, true}, {{"--no-progress"}, false}, {{"--no-progress", "--progress"}, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"render", sample.path, "--map", "World", "-o", out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = RunQmTool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "24x16\n");
+        EXPECT_EQ(run.err.find("] 100%\n") != std::string::npos, c.bar) << run.err;
+        EXPECT_EQ(run.err.empty(), !c.bar) << run.err;
+    }
+}
+
 TEST(QmToolRender, BadUsageGivesStatusTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -204,7 +257,7 @@ TEST(QmToolRender, BadUsageGivesStatusTwo)
     for (const auto& args : cases) {
         const ToolRun run = RunQmTool(args);
         EXPECT_EQ(run.exitCode, 2) << args.size();
-        EXPECT_NE(run.err.find("Usage: qmtool render W.qmws (--map NAME | --layer NAME) [--zoom Z] -o OUT.png"),
+        EXPECT_NE(run.err.find("Usage: qmtool render W.qmws (--map NAME | --layer NAME) [--zoom Z] [--progress | --no-progress] -o OUT.png"),
                   std::string::npos)
             << run.err;
     }
