@@ -1,21 +1,37 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 include(GoogleTest)
 
-# qm_library(<target> [DEPS <targets...>])
+# qm_library(<target> [DEPS <targets...>] [PCH <headers...>])
 # One static library per subsystem folder, built from every .cpp in the folder.
-# Headers are included as "<folder>/<file>.h" from the project root.
+# Headers are included as "<folder>/<file>.h" from the project root. PCH names the heavy headers
+# most of its files include, parsed once for the library instead of once per file.
 function(qm_library target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;PCH" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${target} STATIC ${srcs} ${hdrs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${A_DEPS})
+    if(A_PCH)
+      target_precompile_headers(${target} PRIVATE ${A_PCH})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# qm_test_code(<target>)
+# Test code is built for a short build rather than for speed: unoptimised (the code under test
+# keeps the build's optimisation), and in the sanitizer build checked by AddressSanitizer alone,
+# since the undefined-behaviour checks nearly double the build time of gtest-heavy files and would
+# guard only the tests' own arithmetic, while every library under test keeps them.
+function(qm_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+  if(QM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
   endif()
 endfunction()
 
@@ -29,6 +45,7 @@ function(qm_test target)
     return()
   endif()
   add_executable(${target} ${srcs})
+  qm_test_code(${target})
   if(A_WIDGETS)
     target_link_libraries(${target} PRIVATE qm_test_main_widgets)
   else()
