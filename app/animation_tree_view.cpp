@@ -24,6 +24,33 @@ std::string CAnimationTreeView::ToName(const QString& text)
     return text.toLatin1().toStdString();
 }
 
+void CAnimationTreeView::RebuildFromBank()
+{
+    m_rebuilding = true;
+    clear();
+    const CSpriteBank& bank = GetSpriteBank();
+    const CAnimationCategories& categories = bank.Categories();
+    CreateTree(FromName(categories.GetName(0)));
+    for (int32_t i = 1; i < categories.GetCount(); ++i) AddRootItem(FromName(categories.GetName(i)));
+    QTreeWidgetItem* current = nullptr;
+    for (int32_t i = 0; i < bank.GetAnimationCount(); ++i) {
+        const CMetaSpriteAnimation* animation = bank.GetAnimation(i);
+        QTreeWidgetItem* category = topLevelItem(animation->GetCategory());
+        if (!category) category = RootItem();
+        QTreeWidgetItem* item = InsertItem(category, FromName(animation->GetName()), -1);
+        category->setExpanded(true);
+        if (animation == bank.GetCurrentAnimation()) current = item;
+    }
+    if (current) setCurrentItem(current);
+    m_rebuilding = false;
+}
+
+int32_t CAnimationTreeView::SelectedCategory() const
+{
+    QTreeWidgetItem* selected = SelectedItem();
+    return selected && !selected->parent() ? indexOfTopLevelItem(selected) : 0;
+}
+
 bool CAnimationTreeView::AddAnimationItem(const std::string& name, QTreeWidgetItem* parent)
 {
     if (!parent) {
@@ -87,9 +114,28 @@ void CAnimationTreeView::OnRightButtonDown(QPoint position)
     if (command && m_page) m_page->HandleCommand(command);
 }
 
+bool CAnimationTreeView::OnRenameCategory(QTreeWidgetItem* item, const QString& newText)
+{
+    return GetSpriteBank().Categories().Rename(indexOfTopLevelItem(item), ToName(newText));
+}
+
+bool CAnimationTreeView::OnAddCategory(const QString& name)
+{
+    // Appended to the bank's categories as its item is appended to the tree's top level.
+    GetSpriteBank().Categories().Add(ToName(name));
+    return true;
+}
+
+void CAnimationTreeView::OnItemMoved(QTreeWidgetItem* newItem, QTreeWidgetItem*)
+{
+    CSpriteBank& bank = GetSpriteBank();
+    CMetaSpriteAnimation* animation = bank.FindAnimation(ToName(newItem->text(0)).c_str());
+    if (animation && newItem->parent()) bank.MoveAnimationToCategory(animation, indexOfTopLevelItem(newItem->parent()));
+}
+
 void CAnimationTreeView::OnSelectionChanged(QTreeWidgetItem* item)
 {
-    if (!item || !item->parent()) return; // a category changes nothing
+    if (m_rebuilding || !item || !item->parent()) return; // a category changes nothing
     CSpriteBank& bank = GetSpriteBank();
     CMetaSpriteAnimation* animation = bank.FindAnimation(ToName(item->text(0)).c_str());
     if (!animation) {

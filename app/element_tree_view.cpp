@@ -160,7 +160,7 @@ QTreeWidgetItem* CElementTreeView::CopyItemTree(const QTreeWidgetItem* item, QTr
 QTreeWidgetItem* CElementTreeView::AddCategoryItem()
 {
     QString name;
-    if (!AskCategoryName(&name) || name.isEmpty()) return nullptr;
+    if (!AskCategoryName(&name) || name.isEmpty() || !OnAddCategory(name)) return nullptr;
     return AddRootItem(name);
 }
 
@@ -345,12 +345,22 @@ void CElementTreeView::LabelEditEnded(QTreeWidgetItem* item, const QString& newT
         if (!OnRenameItem(oldText, newText)) return;
         // The rename may have rebuilt items: set the text only on the item if it is still there.
         if (QTreeWidgetItem* still = ItemOf(edited)) still->setText(0, newText);
-    } else if (item != RootItem()) {
-        item->setText(0, newText);
+    } else if (item != RootItem() && OnRenameCategory(item, newText)) {
+        if (QTreeWidgetItem* still = ItemOf(edited)) still->setText(0, newText);
     }
 }
 
 bool CElementTreeView::OnRenameItem(const QString&, const QString&)
+{
+    return true;
+}
+
+bool CElementTreeView::OnRenameCategory(QTreeWidgetItem*, const QString&)
+{
+    return true;
+}
+
+bool CElementTreeView::OnAddCategory(const QString&)
 {
     return true;
 }

@@ -50,7 +50,8 @@ public:
     QTreeWidgetItem* CopyItem(const QTreeWidgetItem* item, QTreeWidgetItem* parent, int position);
     // CopyItem, then each child of item in order, recursively, appended under the copy.
     QTreeWidgetItem* CopyItemTree(const QTreeWidgetItem* item, QTreeWidgetItem* parent, int position);
-    // Asks for a category name (AskCategoryName) and adds a non-empty one with AddRootItem.
+    // Asks for a category name (AskCategoryName) and adds a non-empty one with AddRootItem, when
+    // OnAddCategory agrees.
     QTreeWidgetItem* AddCategoryItem();
 
     QTreeWidgetItem* RootItem() const;
@@ -114,6 +115,10 @@ public:
 protected:
     // Rename of an item that has a parent: true lets the new text stand.
     virtual bool OnRenameItem(const QString& oldText, const QString& newText);
+    // Rename of a top-level item other than the root: true lets the new text stand (the default).
+    virtual bool OnRenameCategory(QTreeWidgetItem* item, const QString& newText);
+    // A category named name is about to be appended by AddCategoryItem: true lets it (the default).
+    virtual bool OnAddCategory(const QString& name);
     virtual bool CanDragItem(QTreeWidgetItem* item);
     // 0 refuses a drop on item, 1 drops into it, 2 drops before it.
     virtual int32_t GetDropKind(QTreeWidgetItem* item);

@@ -402,7 +402,8 @@ void CMainFrame::OnOpenRecentFile(int index)
 
 void CMainFrame::OnReset()
 {
-    if (GetMessageService().AskString(IDS_CONFIRM_RESET)) m_doc.OnNewDocument();
+    // Once the user means it, unsaved work is offered for saving as before New.
+    if (GetMessageService().AskString(IDS_CONFIRM_RESET) && m_doc.SaveModified()) m_doc.OnNewDocument();
 }
 
 void CMainFrame::OnExport()

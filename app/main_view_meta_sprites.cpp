@@ -229,13 +229,10 @@ CMetaSpriteAnimation* CMainViewMetaSprites::CreateNewAnimation()
         GetMessageService().ShowString(IDS_ANIMATION_EXISTS);
         return nullptr;
     }
-    std::unique_ptr<CMetaSpriteAnimation> animation(new (std::nothrow) CMetaSpriteAnimation(name));
-    if (!animation || !bank.InsertAnimation(animation.get(), 1, -1)) {
-        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    CMetaSpriteAnimation* created = animation.release(); // the bank owns it
-    if (CAnimationTreeView* tree = AnimationTree()) tree->AddAnimationItem(name);
+    CAnimationTreeView* tree = AnimationTree();
+    CMetaSpriteAnimation* created = bank.AddAnimation(name, tree ? tree->SelectedCategory() : 0);
+    if (!created) return nullptr;
+    if (tree) tree->AddAnimationItem(name);
     bank.SetCurrentAnimation(created);
     return created;
 }
@@ -278,4 +275,22 @@ void CMainViewMetaSprites::UpdateSpriteStrips()
 {
     for (Pane strip : {kSpritesStrip, kFramesStrip})
         if (CMetaSpriteStripView* view = Strip(strip)) view->UpdateExtent();
+    // Sprites cut again show in every frame that holds them, wherever it is drawn.
+    RepaintPanes();
+}
+
+void CMainViewMetaSprites::RefreshFromBank()
+{
+    if (CAnimationTreeView* tree = AnimationTree()) tree->RebuildFromBank();
+    // Cells and entries of the bank that went mean nothing in the new one.
+    for (Pane strip : {kSpritesStrip, kFramesStrip, kAnimationStrip})
+        if (CMetaSpriteStripView* view = Strip(strip)) view->Restart();
+    // The animation view and the play bar start over on the current animation, if any.
+    SendToPanes(WM_SPRITE_ANIMATION_CHANGED, 0);
+    RepaintPanes();
+}
+
+void CMainViewMetaSprites::RepaintPanes()
+{
+    for (QWidget* widget : PaneWidgets(*this)) widget->update();
 }

@@ -88,6 +88,7 @@ public:
     // CMetaSpritePage
     void PostToPanes(int32_t notice, int32_t wParam) override;
     void UpdateSpriteStrips() override;
+    void RefreshFromBank() override;
     // The notice delivered at once to every pane below the page (the playback's select-entry).
     void SendToPanes(int32_t notice, int32_t wParam);
 
@@ -99,6 +100,8 @@ protected:
 
 private:
     QWidget* MakePane(Pane pane);
+    // Every widget of the page repaints (the scroll areas' viewports included).
+    void RepaintPanes();
     void Place(Pane pane, float x, float y, float w, float h);
 
     std::array<QWidget*, kPaneCount> m_panes{};

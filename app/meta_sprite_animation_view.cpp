@@ -355,6 +355,7 @@ void CMetaSpriteAnimationView::OnNotice(int32_t notice, int32_t wParam)
     switch (notice) {
     case WM_SPRITE_ANIMATION_CHANGED:
         Stop();
+        m_playSpeed = 0;
         ShowEntry(0);
         break;
     case WM_SPRITE_CONTENT_CHANGED:
@@ -374,7 +375,8 @@ bool CMetaSpriteAnimationView::Play()
     CMetaSpriteAnimation* animation = Animation();
     if (!animation) return false;
     m_timers->KillTimer(kPlaybackTimer);
-    m_playing = m_timers->SetTimer(kPlaybackTimer, animation->GetSpeed());
+    if (m_playSpeed == 0) m_playSpeed = animation->GetSpeed();
+    m_playing = m_timers->SetTimer(kPlaybackTimer, m_playSpeed);
     if (!m_playing) GetMessageService().ShowString(IDS_CANT_PLAY_ANIMATION);
     setFocus(Qt::OtherFocusReason);
     return m_playing;
@@ -413,8 +415,8 @@ void CMetaSpriteAnimationView::OnTimer(int32_t id)
         m_nextEntry = (current + 1) % count;
         const CCommandFrame* command = entry->GetCommandFrame();
         if (command && command->GetType() == CSetSpeedCommandFrame::kType) {
-            animation->SetSpeed(static_cast<const CSetSpeedCommandFrame*>(command)->GetSpeed());
-            m_playing = m_timers->SetTimer(kPlaybackTimer, animation->GetSpeed());
+            m_playSpeed = static_cast<const CSetSpeedCommandFrame*>(command)->GetSpeed();
+            m_playing = m_timers->SetTimer(kPlaybackTimer, m_playSpeed);
         }
     }
     // The panes show the entry before the next one is chosen.

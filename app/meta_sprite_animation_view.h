@@ -78,6 +78,11 @@ public:
     bool Play();
     void Stop();
     bool IsPlaying() const { return m_playing; }
+    // The milliseconds playback waits between two shown entries: the animation's speed when it
+    // starts, then that of each <SetSpeed> entry passed. It lasts while the same animation is
+    // shown, so the next Play goes on at the speed the last one left; the animation's own speed,
+    // which the workspace stores, is never changed by playing it. 0 before the first Play.
+    uint16_t GetPlaySpeed() const { return m_playSpeed; }
     // A tick of a timer: timer 1 shows the next sprite-frame entry, running the <SetSpeed> entries
     // met on the way; other timers are not the view's.
     void OnTimer(int32_t id);
@@ -175,6 +180,7 @@ private:
     QPoint m_bandAnchor;
     std::vector<int32_t> m_selection;
     bool m_playing = false;
+    uint16_t m_playSpeed = 0;
 
     std::unique_ptr<CQtWindowTimers> m_ownTimers;
     CWindowTimers* m_timers;

@@ -166,6 +166,15 @@ void CMetaSpriteStripView::UpdateExtent()
     viewport()->update();
 }
 
+void CMetaSpriteStripView::Restart()
+{
+    ClearSelection();
+    m_pressedCell = -1;
+    m_cursor = 0;
+    horizontalScrollBar()->setValue(0);
+    UpdateExtent();
+}
+
 void CMetaSpriteStripView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);

@@ -52,6 +52,9 @@ public:
     // The scrolled size: the cells, and at least one cell more than the client area is wide.
     QSize ScrollSize() const;
     void UpdateExtent();
+    // Back to the start, for a bank filled or emptied as a whole: no selection, the cursor on
+    // cell 0, scrolled to the first cell.
+    void Restart();
 
     const std::vector<int32_t>& Selection() const { return m_selection; }
     bool SelectCell(int32_t cell);

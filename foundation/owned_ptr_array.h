@@ -111,6 +111,36 @@ public:
 
     void RemoveAll() { RemoveRange(0, m_count); }
 
+    // Puts the element now at order[i] at index i, for every i below Count(), with its ownership
+    // byte. False (nothing changed) when order is not a permutation of 0..Count()-1 or memory runs
+    // out.
+    bool Permute(const uint32_t* order, uint32_t count)
+    {
+        if (count != m_count) return false;
+        if (count == 0) return true;
+        T** items = static_cast<T**>(QmAlloc(size_t(count) * sizeof(T*)));
+        uint8_t* owned = items ? static_cast<uint8_t*>(QmAlloc(count)) : nullptr;
+        bool* taken = owned ? static_cast<bool*>(QmAlloc(count)) : nullptr;
+        bool ok = taken != nullptr;
+        if (ok) std::memset(taken, 0, count);
+        for (uint32_t i = 0; ok && i < count; ++i) {
+            const uint32_t from = order[i];
+            ok = from < count && !taken[from];
+            if (!ok) break;
+            taken[from] = true;
+            items[i] = m_items[from];
+            owned[i] = m_owned[from];
+        }
+        if (ok) {
+            std::memcpy(m_items, items, size_t(count) * sizeof(T*));
+            std::memcpy(m_owned, owned, count);
+        }
+        QmFree(items);
+        QmFree(owned);
+        QmFree(taken);
+        return ok;
+    }
+
 private:
     static uint32_t Blocks(uint32_t n) { return n == 0 ? 0 : n / kBlockEntries + 1; }
 

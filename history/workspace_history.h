@@ -19,14 +19,24 @@ public:
     int32_t Undo() override;
     int32_t Redo() override;
 
-private:
+    // The workspace is no longer what was saved.
     void MarkModified() const
     {
         if (m_modified) *m_modified = true;
     }
 
+private:
     bool* m_modified = nullptr;
 };
 
 // The process-wide history every page and pane hands its commands to (capacity 100).
 CWorkspaceHistory& GetWorkspaceHistory();
+
+// What a save writes has changed outside a command (an animation renamed, a sheet imported, an
+// anchor set): the document is marked modified through the same flag the commands mark. Models
+// call it from the operations that change what the workspace file holds, so that no change can
+// slip past the "Save changes" question, whichever pane or tool made it.
+inline void MarkWorkspaceModified()
+{
+    GetWorkspaceHistory().MarkModified();
+}

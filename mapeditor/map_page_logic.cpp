@@ -51,13 +51,6 @@ bool IsName(const std::string& name, const char* refusal)
     return false;
 }
 
-// Creating a map or importing tiles changes the workspace without an editing command; the
-// document must still offer to save it.
-void MarkWorkspaceModified()
-{
-    if (bool* modified = GetWorkspaceHistory().GetModifiedFlag()) *modified = true;
-}
-
 } // namespace
 
 CMapPageLogic::CMapPageLogic() = default;

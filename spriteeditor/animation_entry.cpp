@@ -1,5 +1,7 @@
 #include "spriteeditor/animation_entry.h"
 
+#include "history/workspace_history.h"
+
 void CAnimationEntry::CopyFrom(const CAnimationEntry* other)
 {
     if (!other) return;
@@ -33,4 +35,10 @@ CCommandFrame* CAnimationEntry::GetCommandFrame() const
 {
     auto* commandFrame = std::get_if<CCommandFrame*>(&m_object);
     return commandFrame ? *commandFrame : nullptr;
+}
+
+void CAnimationEntry::SetAnchor(int32_t anchor)
+{
+    if (anchor != m_anchor) MarkWorkspaceModified();
+    m_anchor = anchor;
 }

@@ -36,7 +36,7 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     // Index of the hotspot the animation view can centre the frame on.
     int32_t GetAnchor() const { return m_anchor; }
-    void SetAnchor(int32_t anchor) { m_anchor = anchor; }
+    void SetAnchor(int32_t anchor);
 
 private:
     // The alternatives are in the order of Kind, so the kind is the alternative held.

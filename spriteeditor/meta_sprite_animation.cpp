@@ -1,6 +1,7 @@
 #include "spriteeditor/meta_sprite_animation.h"
 
 #include "foundation/shared_item_registry.h"
+#include "history/workspace_history.h"
 
 CMetaSpriteAnimation::CMetaSpriteAnimation(std::string name) : m_name(std::move(name))
 {
@@ -21,20 +22,44 @@ CAnimationEntry* CMetaSpriteAnimation::Get(int32_t index) const
 
 bool CMetaSpriteAnimation::Insert(CAnimationEntry* entry, uint8_t owned, int32_t position)
 {
-    return Entries::Insert(entry, owned, uint32_t(position));
+    return Changed(Entries::Insert(entry, owned, uint32_t(position)));
 }
 
 bool CMetaSpriteAnimation::Move(int32_t from, int32_t to)
 {
-    return Entries::Move(uint32_t(from), uint32_t(to));
+    return Changed(Entries::Move(uint32_t(from), uint32_t(to)));
 }
 
 bool CMetaSpriteAnimation::RemoveAt(int32_t index)
 {
-    return Entries::RemoveAt(uint32_t(index));
+    return Changed(Entries::RemoveAt(uint32_t(index)));
 }
 
 bool CMetaSpriteAnimation::Remove(const CAnimationEntry* entry)
 {
-    return Entries::Remove(entry);
+    return Changed(Entries::Remove(entry));
+}
+
+void CMetaSpriteAnimation::SetSpeed(uint16_t speed)
+{
+    if (speed != m_speed) MarkWorkspaceModified();
+    m_speed = speed;
+}
+
+void CMetaSpriteAnimation::SetName(std::string name)
+{
+    if (name != m_name) MarkWorkspaceModified();
+    m_name = std::move(name);
+}
+
+void CMetaSpriteAnimation::SetCategory(int32_t category)
+{
+    if (category != m_category) MarkWorkspaceModified();
+    m_category = category;
+}
+
+bool CMetaSpriteAnimation::Changed(bool changed)
+{
+    if (changed) MarkWorkspaceModified();
+    return changed;
 }

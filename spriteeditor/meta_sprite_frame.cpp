@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
+#include "history/workspace_history.h"
 #include "spriteeditor/sprite.h"
 
 #include <new>
@@ -20,6 +21,7 @@ CMetaSpriteFrame::~CMetaSpriteFrame()
 void CMetaSpriteFrame::ClearPlacements()
 {
     m_composite.Clear();
+    MarkWorkspaceModified();
 }
 
 CHotSpot* CMetaSpriteFrame::HotSpot(int32_t index) const
@@ -37,7 +39,10 @@ bool CMetaSpriteFrame::InsertHotSpot(int32_t index, int16_t x, int16_t y)
     if (index < 0 || index > GetHotSpotCount()) return false;
     auto* hotSpot = new (std::nothrow) CHotSpot{x, y};
     if (!hotSpot) return false;
-    if (m_hotSpots.Insert(hotSpot, 1, uint32_t(index))) return true;
+    if (m_hotSpots.Insert(hotSpot, 1, uint32_t(index))) {
+        MarkWorkspaceModified();
+        return true;
+    }
     delete hotSpot;
     return false;
 }
@@ -45,7 +50,9 @@ bool CMetaSpriteFrame::InsertHotSpot(int32_t index, int16_t x, int16_t y)
 bool CMetaSpriteFrame::RemoveHotSpotRecord(uint32_t index)
 {
     // Removing the element that refers to the frame's own storage deletes nothing: it is not owned.
-    return m_hotSpots.Count() >= 2 && m_hotSpots.RemoveAt(index);
+    if (m_hotSpots.Count() < 2 || !m_hotSpots.RemoveAt(index)) return false;
+    MarkWorkspaceModified();
+    return true;
 }
 
 bool CMetaSpriteFrame::RemoveHotSpotAt(int32_t index)
@@ -92,8 +99,9 @@ bool CMetaSpriteFrame::SetHotSpot(int32_t index, int32_t x, int32_t y)
 {
     CHotSpot* hotSpot = HotSpot(index);
     if (!hotSpot) return false;
-    hotSpot->x = int16_t(uint16_t(uint32_t(x)));
-    hotSpot->y = int16_t(uint16_t(uint32_t(y)));
+    const CHotSpot stored{int16_t(uint16_t(uint32_t(x))), int16_t(uint16_t(uint32_t(y)))};
+    if (stored.x != hotSpot->x || stored.y != hotSpot->y) MarkWorkspaceModified();
+    *hotSpot = stored;
     return true;
 }
 
@@ -122,14 +130,19 @@ bool CMetaSpriteFrame::AddPlacement(CSprite* sprite, int32_t position)
         GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
         return false;
     }
-    if (sprite && m_composite.InsertPlacement(placement, 1, position)) return true;
+    if (sprite && m_composite.InsertPlacement(placement, 1, position)) {
+        MarkWorkspaceModified();
+        return true;
+    }
     delete placement;
     return false;
 }
 
 bool CMetaSpriteFrame::RemovePlacementAt(int32_t index)
 {
-    return m_composite.RemovePlacementAt(index);
+    if (!m_composite.RemovePlacementAt(index)) return false;
+    MarkWorkspaceModified();
+    return true;
 }
 
 int32_t CMetaSpriteFrame::GetPlacementCount() const
@@ -159,6 +172,7 @@ void CMetaSpriteFrame::Invalidate()
 
 CSpritePlacement* CMetaSpriteFrame::SetPlacementHidden(int32_t index, bool hidden)
 {
+    if (index >= 1 && IsPlacementHidden(index) != hidden) MarkWorkspaceModified();
     return m_composite.SetPlacementHidden(index, hidden);
 }
 
@@ -169,6 +183,7 @@ bool CMetaSpriteFrame::IsPlacementHidden(int32_t index) const
 
 CSpritePlacement* CMetaSpriteFrame::SetPlacementPosition(int32_t index, QPoint position)
 {
+    if (index >= 1 && index < GetPlacementCount() && GetPlacementPosition(index) != position) MarkWorkspaceModified();
     return m_composite.SetPlacementPosition(index, position);
 }
 
@@ -184,4 +199,15 @@ const CPictureBitmap* CMetaSpriteFrame::GetPicture(const CPictureBitmap** mask)
         return nullptr;
     }
     return &m_composite.Canvas();
+}
+
+bool CMetaSpriteFrame::SetHotSpots(const std::vector<CHotSpot>& hotSpots)
+{
+    if (hotSpots.empty()) return false;
+    // Hotspot 0 stays in the frame's own storage; the records after it are made anew.
+    while (GetHotSpotCount() > 1) RemoveHotSpotRecord(uint32_t(GetHotSpotCount() - 1));
+    if (!SetHotSpot(0, hotSpots.front().x, hotSpots.front().y)) return false;
+    for (size_t i = 1; i < hotSpots.size(); ++i)
+        if (!AddHotSpot(hotSpots[i].x, hotSpots[i].y)) return false;
+    return true;
 }

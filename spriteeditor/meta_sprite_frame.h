@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <vector>
 
 class CPictureBitmap;
 class CSprite;
@@ -69,6 +70,15 @@ public:
     // Puts a hotspot back at index (0..count), the ones from there on moving up: the undo of a
     // deletion restores every hotspot at the number it had.
     bool InsertHotSpot(int32_t index, int16_t x, int16_t y);
+    // Replaces every hotspot by hotSpots, in order; false for an empty list (a frame keeps one) or
+    // when storage runs out part way.
+    bool SetHotSpots(const std::vector<CHotSpot>& hotSpots);
+
+    // The sprite whose import made this frame (the frame that shows just that sprite when the
+    // sheet is first cut), or null for a frame made otherwise. A workspace stores it, so that the
+    // frame found again after the sheet is imported anew is this one.
+    const CSprite* GetImportSprite() const { return m_importSprite; }
+    void SetImportSprite(const CSprite* sprite) { m_importSprite = sprite; }
 
     const CSpriteComposite& Composite() const { return m_composite; }
 
@@ -79,4 +89,5 @@ private:
     CHotSpot m_firstHotSpot;
     COwnedPtrArray<CHotSpot> m_hotSpots;
     CSpriteComposite m_composite{0};
+    const CSprite* m_importSprite = nullptr;
 };

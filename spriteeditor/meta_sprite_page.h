@@ -17,8 +17,13 @@ public:
     virtual ~CMetaSpritePage() = default;
     // Posts (queues) the notice to every pane below the page.
     virtual void PostToPanes(int32_t notice, int32_t wParam) = 0;
-    // The AvailableSprites and AvailableFrames strips recompute their extent and repaint.
+    // Sprites were imported or cut again: the AvailableSprites and AvailableFrames strips recompute
+    // their extent, and every pane that shows sprite pictures repaints.
     virtual void UpdateSpriteStrips() = 0;
+    // The bank was filled or emptied as a whole (a workspace opened, made new or reset): the
+    // animation tree is rebuilt from the bank's categories and animations with the current one
+    // selected, and every pane shows the bank anew.
+    virtual void RefreshFromBank() = 0;
 };
 
 // The pane that created a metasprite command: a frame strip for the entry commands, the animation

@@ -18,9 +18,11 @@ public:
 
     void PostToPanes(int32_t notice, int32_t wParam) override { notices.push_back({notice, wParam}); }
     void UpdateSpriteStrips() override { ++stripUpdates; }
+    void RefreshFromBank() override { ++refreshes; }
 
     std::vector<Notice> notices;
     int stripUpdates = 0;
+    int refreshes = 0;
 };
 
 // A pane of such a page that counts its refreshes.

@@ -1,6 +1,7 @@
 #include "spriteeditor/set_speed_command_frame.h"
 
 #include "foundation/paragraph.h"
+#include "history/workspace_history.h"
 #include "spriteeditor/speed_dialog_service.h"
 
 #include <QColor>
@@ -12,8 +13,14 @@ bool CSetSpeedCommandFrame::EditParameters()
 {
     uint16_t speed = m_speed;
     if (!GetSpeedDialogService().AskSpeed(speed) || speed < CSpeedDialogService::kMinSpeed) return false;
-    m_speed = speed;
+    SetSpeed(speed);
     return true;
+}
+
+void CSetSpeedCommandFrame::SetSpeed(uint16_t speed)
+{
+    if (speed != m_speed) MarkWorkspaceModified();
+    m_speed = speed;
 }
 
 void CSetSpeedCommandFrame::Draw(QPainter& dc, int x, int y, int w, int h) const

@@ -17,7 +17,7 @@ public:
     void Draw(QPainter& dc, int x, int y, int w, int h) const override;
 
     uint16_t GetSpeed() const { return m_speed; }
-    void SetSpeed(uint16_t speed) { m_speed = speed; }
+    void SetSpeed(uint16_t speed);
 
 private:
     uint16_t m_speed = kDefaultSpeed;

@@ -31,9 +31,17 @@ public:
     bool CutFrom(const CPictureBitmap& sheet, const std::string& sheetFileName, int32_t left, int32_t top,
                  int32_t right, int32_t bottom);
 
+    // Makes this the sprite of a sheet that cannot be read, or that no longer gives it: it keeps its
+    // name, sheet and place (left, top, width x height) so that the frames showing it and a save
+    // keep them, and shows a magenta checker pattern of that size. False when the pixels cannot be
+    // had (the sprite is then unchanged). Cutting it from a sheet again makes it whole.
+    bool MakeMissing(int32_t left, int32_t top, int32_t width, int32_t height);
+    bool IsMissing() const { return m_missing; }
+
 private:
     std::string m_sheetFileName;
     std::string m_name;
     int32_t m_sheetLeft = 0;
     int32_t m_sheetTop = 0;
+    bool m_missing = false;
 };

@@ -21,6 +21,13 @@ namespace {
 
 CSpriteBank* g_applicationBank = nullptr;
 
+// Marks the workspace modified when a list operation changed something; its result.
+bool Changed(bool changed)
+{
+    if (changed) MarkWorkspaceModified();
+    return changed;
+}
+
 template <class T>
 T* ItemAt(const COwnedPtrArray<T>& items, int32_t index)
 {
@@ -52,13 +59,31 @@ CSpriteBank::CSpriteBank(CMetaSpritePage* owner) : m_owner(owner)
 
 CSpriteBank::~CSpriteBank()
 {
+    Reset();
+}
+
+void CSpriteBank::Reset()
+{
     m_currentAnimation = nullptr;
     m_animations.RemoveAll();
     m_frames.RemoveAll();
     m_sprites.RemoveAll();
+    m_sheets.RemoveAll();
+    m_categories.Reset();
+}
+
+bool CSpriteBank::IsEmpty() const
+{
+    return m_sheets.Count() == 0 && m_sprites.Count() == 0 && m_frames.Count() == 0 && m_animations.Count() == 0 &&
+           m_categories.GetCount() == 1;
 }
 
 bool CSpriteBank::ImportSpriteSheet(const char* path)
+{
+    return ImportSpriteSheet(path, nullptr);
+}
+
+bool CSpriteBank::ImportSpriteSheet(const char* path, std::string* whyNot)
 {
     if (!path) return false;
     CStringBuf directory, name, extension;
@@ -70,10 +95,128 @@ bool CSpriteBank::ImportSpriteSheet(const char* path)
     try {
         CPictureDecoder().decodeFile(path, sheet);
     } catch (const CTextException& error) {
-        GetMessageService().ShowText(error.getText().c_str());
+        if (whyNot) {
+            *whyNot = error.getText();
+        } else {
+            GetMessageService().ShowText(error.getText().c_str());
+        }
         return false;
     }
+    if (sheet.bitsPerPixel != 8) {
+        if (whyNot) *whyNot = "not an 8-bit picture";
+        return false;
+    }
+    return ImportSheetFile(sheet, path, sheetFileName, baseName);
+}
+
+bool CSpriteBank::ImportSheetFile(const CPictureBitmap& sheet, const char* path, const std::string& sheetFileName,
+                                  const std::string& baseName)
+{
+    // Listed before it is cut, so that every sprite it gives has its sheet in the list even when
+    // the cut stops part way.
+    CSpriteSheetFile* file = AddSheet(sheetFileName);
+    if (!file) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    m_sheets.Move(m_sheets.IndexOf(file), COwnedPtrArray<CSpriteSheetFile>::kEnd);
+    file->Imported(path);
+    MarkWorkspaceModified();
     return ImportDecodedSheet(sheet, sheetFileName, baseName);
+}
+
+int32_t CSpriteBank::GetSheetCount() const
+{
+    return int32_t(m_sheets.Count());
+}
+
+CSpriteSheetFile* CSpriteBank::GetSheet(int32_t index) const
+{
+    return ItemAt(m_sheets, index);
+}
+
+int32_t CSpriteBank::FindSheet(const std::string& fileName) const
+{
+    for (int32_t i = 0; i < GetSheetCount(); ++i)
+        if (GetSheet(i)->GetFileName() == fileName) return i;
+    return -1;
+}
+
+CSpriteSheetFile* CSpriteBank::AddSheet(const std::string& fileName)
+{
+    if (CSpriteSheetFile* sheet = GetSheet(FindSheet(fileName))) return sheet;
+    std::unique_ptr<CSpriteSheetFile> sheet(new (std::nothrow) CSpriteSheetFile(*this, fileName));
+    if (!sheet || !m_sheets.Insert(sheet.get(), 1)) return nullptr;
+    MarkWorkspaceModified();
+    return sheet.release();
+}
+
+CSprite* CSpriteBank::AddMissingSprite(const std::string& name, const std::string& sheetFileName, int32_t left,
+                                       int32_t top, int32_t width, int32_t height)
+{
+    std::unique_ptr<CSprite> sprite = MakeModel<CSprite>(sheetFileName, name);
+    if (!sprite || !sprite->MakeMissing(left, top, width, height) || !InsertSprite(sprite.get(), 1, -1)) return nullptr;
+    return sprite.release();
+}
+
+template <class T>
+bool CSpriteBank::Reorder(COwnedPtrArray<T>& items, const std::vector<T*>& first)
+{
+    // Where every item is now, so that the new order is found in one pass.
+    std::unordered_map<const T*, uint32_t> index;
+    index.reserve(items.Count());
+    for (uint32_t i = 0; i < items.Count(); ++i) index.emplace(items.Get(i), i);
+    std::vector<uint32_t> order;
+    order.reserve(items.Count());
+    std::vector<bool> placed(items.Count(), false);
+    for (T* item : first) {
+        auto found = index.find(item);
+        if (found == index.end() || placed[found->second]) return false;
+        placed[found->second] = true;
+        order.push_back(found->second);
+    }
+    for (uint32_t i = 0; i < items.Count(); ++i)
+        if (!placed[i]) order.push_back(i);
+    bool same = true;
+    for (uint32_t i = 0; same && i < order.size(); ++i) same = order[i] == i;
+    if (same) return true;
+    if (!items.Permute(order.data(), uint32_t(order.size()))) return false;
+    MarkWorkspaceModified();
+    return true;
+}
+
+bool CSpriteBank::ReorderSprites(const std::vector<CSprite*>& first)
+{
+    return Reorder(m_sprites, first);
+}
+
+bool CSpriteBank::ReorderFrames(const std::vector<CMetaSpriteFrame*>& first)
+{
+    return Reorder(m_frames, first);
+}
+
+CMetaSpriteAnimation* CSpriteBank::AddAnimation(const std::string& name, int32_t category)
+{
+    std::unique_ptr<CMetaSpriteAnimation> animation(new (std::nothrow) CMetaSpriteAnimation(name));
+    if (!animation || !InsertAnimation(animation.get(), 1, -1)) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    animation->SetCategory(m_categories.IsCategory(category) ? category : 0);
+    return animation.release();
+}
+
+bool CSpriteBank::MoveAnimationToCategory(CMetaSpriteAnimation* animation, int32_t category)
+{
+    const uint32_t index = m_animations.IndexOf(animation);
+    if (!animation || index == COwnedPtrArray<CMetaSpriteAnimation>::kEnd || !m_categories.IsCategory(category))
+        return false;
+    animation->SetCategory(category);
+    if (index + 1 != m_animations.Count()) {
+        m_animations.Move(index, COwnedPtrArray<CMetaSpriteAnimation>::kEnd);
+        MarkWorkspaceModified();
+    }
+    return true;
 }
 
 bool CSpriteBank::ImportDecodedSheet(const CPictureBitmap& sheet, const std::string& sheetFileName,
@@ -127,6 +270,7 @@ bool CSpriteBank::ImportDecodedSheet(const CPictureBitmap& sheet, const std::str
         }
         if (!sprite->CutFrom(sheet, sheetFileName, rect.left, rect.top, rect.right, rect.bottom)) return false;
         if (!InsertSprite(sprite.get(), 1, -1)) return false;
+        frame->SetImportSprite(sprite.get());
         if (!frame->AddPlacement(sprite.release(), -1)) return false;
         if (!InsertFrame(frame.get(), 1, -1)) return false;
         frame.release();
@@ -146,17 +290,17 @@ CSprite* CSpriteBank::GetSprite(int32_t index) const
 
 bool CSpriteBank::InsertSprite(CSprite* sprite, uint8_t owned, int32_t position)
 {
-    return m_sprites.Insert(sprite, owned, uint32_t(position));
+    return Changed(m_sprites.Insert(sprite, owned, uint32_t(position)));
 }
 
 bool CSpriteBank::RemoveSpriteAt(int32_t index)
 {
-    return RemoveItemAt(m_sprites, index);
+    return Changed(RemoveItemAt(m_sprites, index));
 }
 
 bool CSpriteBank::RemoveSprite(CSprite* sprite)
 {
-    return m_sprites.Remove(sprite);
+    return Changed(m_sprites.Remove(sprite));
 }
 
 int32_t CSpriteBank::FindSprite(const char* name) const
@@ -186,17 +330,17 @@ int32_t CSpriteBank::FindFrame(const CMetaSpriteFrame* frame) const
 
 bool CSpriteBank::InsertFrame(CMetaSpriteFrame* frame, uint8_t owned, int32_t position)
 {
-    return m_frames.Insert(frame, owned, uint32_t(position));
+    return Changed(m_frames.Insert(frame, owned, uint32_t(position)));
 }
 
 bool CSpriteBank::RemoveFrameAt(int32_t index)
 {
-    return RemoveItemAt(m_frames, index);
+    return Changed(RemoveItemAt(m_frames, index));
 }
 
 bool CSpriteBank::RemoveFrame(CMetaSpriteFrame* frame)
 {
-    return m_frames.Remove(frame);
+    return Changed(m_frames.Remove(frame));
 }
 
 bool CSpriteBank::FindFramesUsingSprite(const char* name, COwnedPtrArray<CMetaSpriteFrame>& frames) const
@@ -233,7 +377,7 @@ CMetaSpriteAnimation* CSpriteBank::FindAnimation(const char* name) const
 
 bool CSpriteBank::InsertAnimation(CMetaSpriteAnimation* animation, uint8_t owned, int32_t position)
 {
-    return m_animations.Insert(animation, owned, uint32_t(position));
+    return Changed(m_animations.Insert(animation, owned, uint32_t(position)));
 }
 
 bool CSpriteBank::RemoveAnimationAt(int32_t index)
@@ -247,13 +391,14 @@ bool CSpriteBank::RemoveAnimation(CMetaSpriteAnimation* animation)
     const bool wasCurrent = animation == m_currentAnimation;
     // The current animation never points at an animation that is gone, not even for a moment.
     if (wasCurrent) m_currentAnimation = nullptr;
-    const bool removed = m_animations.Remove(animation);
+    const bool removed = Changed(m_animations.Remove(animation));
     if (wasCurrent) SetCurrentAnimation(GetAnimation(0));
     return removed;
 }
 
 void CSpriteBank::SetCurrentAnimation(CMetaSpriteAnimation* animation)
 {
+    if (animation != m_currentAnimation) MarkWorkspaceModified();
     m_currentAnimation = animation;
     if (m_owner) m_owner->PostToPanes(WM_SPRITE_ANIMATION_CHANGED, 0);
     GetWorkspaceHistory().Reset();

@@ -1,6 +1,6 @@
 // qmtool info: opens a workspace through the editor's document, without a window, and lists what
-// it holds: search directories, tile sets, layers, maps and the sections this version does not
-// read. A workspace that loads only partly is listed as far as it loaded, and the status is 1.
+// it holds: search directories, tile sets, layers, maps, the MetaSprites page's sheets, sprites,
+// frames and animations, and the sections this version does not read. A workspace that loads only partly is listed as far as it loaded, and the status is 1.
 #include "foundation/file_watch_list.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer.h"
@@ -8,8 +8,10 @@
 #include "mapeditor/tile_map_registry.h"
 #include "mapeditor/tile_set.h"
 #include "mapeditor/tile_set_registry.h"
+#include "spriteeditor/sprite_bank.h"
 #include "tools/headless_workspace.h"
 #include "tools/json_text.h"
+#include "tools/sprite_work_info.h"
 #include "tools/tool_command_registry.h"
 
 #include <cstdint>
@@ -68,6 +70,7 @@ struct WorkspaceInfo
     std::vector<TileSetInfo> tileSets;
     std::vector<LayerInfo> layers;
     std::vector<MapInfo> maps;
+    SpriteWorkInfo spriteWork;
     std::vector<CKeptChunk> unreadSections;
 };
 
@@ -130,6 +133,7 @@ WorkspaceInfo Describe(const std::string& path, const CQuillmereDoc& document)
         info.layers.push_back(LayerInfo{layer->GetName(), layer->GetWidth(), layer->GetHeight(), CountUsedCells(*layer)});
     }
     for (int32_t i = 0; i < GetTileMapCount(); ++i) info.maps.push_back(DescribeMap(*GetTileMap(i)));
+    info.spriteWork = SpriteWorkInfo::Describe(GetSpriteBank());
     return info;
 }
 
@@ -168,6 +172,7 @@ void PrintText(const WorkspaceInfo& info)
             }
         }
     }
+    info.spriteWork.PrintText();
     std::printf("Sections this version does not read: %zu\n", info.unreadSections.size());
     for (const CKeptChunk& chunk : info.unreadSections)
         std::printf("  %s  %zu bytes\n", HexId(chunk.id).c_str(), chunk.bytes.size());
@@ -196,6 +201,7 @@ void PrintJson(const WorkspaceInfo& info)
                ",\"activeEntry\":" + std::to_string(m.activeEntry) + ",\"fields\":" +
                JsonArrayOf(m.fields, [&](const std::vector<EntryInfo>& f) { return JsonArrayOf(f, entry); }) + "}";
     });
+    out += "," + info.spriteWork.JsonMembers();
     out += ",\"unreadSections\":" + JsonArrayOf(info.unreadSections, [](const CKeptChunk& c) {
         return "{\"id\":" + JsonString(HexId(c.id)) + ",\"size\":" + std::to_string(c.bytes.size()) + "}";
     });
@@ -233,6 +239,8 @@ int Run(int argc, char** argv)
 }
 
 const CToolCommandRegistration kRegistration(ToolCommand{
-    "info", kSynopsis, "list a workspace's search directories, tile sets, layers and maps", Run});
+    "info", kSynopsis,
+    "list a workspace's search directories, tile sets, layers, maps, sprite sheets, sprites, frames and animations",
+    Run});
 
 } // namespace

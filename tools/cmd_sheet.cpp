@@ -1,19 +1,26 @@
 // qmtool sheet: imports sprite sheets into a fresh sprite bank, as the editor's import command does,
 // and lists the sprites and frames they gave. A sheet that fails prints the editor's messages and
 // the status is 1, after listing what the sheets before it gave.
+//
+// With --into W.qmws the sheets are imported into that workspace (a new one when the file does not
+// exist) and it is saved as the editor saves it, backups included; the file is left as it was when
+// the workspace does not open completely or a sheet fails.
 #include "spriteeditor/sprite_bank.h"
 #include "spriteeditor/sprite_sheet_import.h"
+#include "tools/headless_workspace.h"
 #include "tools/json_text.h"
 #include "tools/tool_command_registry.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-const char* const kSynopsis = "FILE... [--json]";
+const char* const kSynopsis = "FILE... [--json] [--into W.qmws]";
 
 int Usage()
 {
@@ -94,20 +101,56 @@ void PrintJson(const std::vector<SpriteInfo>& sprites, const std::vector<FrameIn
     std::fputs(out.c_str(), stdout);
 }
 
+// The sheets as the editor's file dialog gives them: full paths, so that the folder that joins the
+// search directories does not depend on where qmtool ran.
+std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> full;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        full.push_back(error ? path : absolute.lexically_normal().string());
+    }
+    return full;
+}
+
+// Imports into the workspace at target and saves it; 0 when saved.
+int ImportInto(const std::string& target, const std::vector<std::string>& paths, bool json)
+{
+    CHeadlessWorkspace workspace;
+    if (!workspace.IsReady()) return 1;
+    std::error_code error;
+    if (std::filesystem::exists(target, error) &&
+        workspace.Open(target.c_str()) != CHeadlessWorkspace::Loaded::Whole)
+        return 1; // saving what did not load would drop the rest
+    CSpriteBank& bank = GetSpriteBank();
+    const bool imported = ImportSpriteSheetFiles(bank, FullPaths(paths));
+    if (json)
+        PrintJson(Sprites(bank), Frames(bank), imported);
+    else
+        PrintText(Sprites(bank), Frames(bank));
+    if (std::fflush(stdout) != 0 || !imported) return 1;
+    return workspace.Document().SaveWorkspace(target.c_str()) ? 0 : 1;
+}
+
 int Run(int argc, char** argv)
 {
     std::vector<std::string> paths;
+    std::string into;
     bool json = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--json")
             json = true;
+        else if (a == "--into" && i + 1 < argc && into.empty())
+            into = argv[++i];
         else if (!a.empty() && a[0] != '-')
             paths.push_back(a);
         else
             return Usage();
     }
     if (paths.empty()) return Usage();
+    if (!into.empty()) return ImportInto(into, paths, json);
 
     CSpriteBank bank;
     const bool imported = ImportSpriteSheetFiles(bank, paths);
@@ -122,6 +165,7 @@ int Run(int argc, char** argv)
 }
 
 const CToolCommandRegistration kRegistration(ToolCommand{
-    "sheet", kSynopsis, "import sprite sheets and list the sprites and frames they give", Run});
+    "sheet", kSynopsis, "import sprite sheets and list the sprites and frames they give (--into: into a workspace)",
+    Run});
 
 } // namespace

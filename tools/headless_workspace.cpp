@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "history/workspace_history.h"
+#include "spriteeditor/sprite_bank.h"
 
 #include <string>
 
@@ -27,6 +28,7 @@ CHeadlessWorkspace::~CHeadlessWorkspace()
 {
     GetWorkspaceHistory().Reset();
     m_page.ResetMapEditor();
+    GetSpriteBank().Reset();
 }
 
 CHeadlessWorkspace::Loaded CHeadlessWorkspace::Open(const char* path)

@@ -5,15 +5,15 @@
 #include "workspace/quillmere_doc.h"
 
 // The editor's workspace without a window, for qmtool: a 32-bit display on an offscreen host window
-// (pictures load and layers render in the editor's own format), the headless Maps page and the
-// document over it, with the edit history marking that document modified as in the editor.
+// (pictures load and layers render in the editor's own format), the headless Maps page, the sprite
+// bank GetSpriteBank() gives (bound to no page) and the document over them, with the edit history marking that document modified as in the editor.
 // Messages go to stderr and every question and dialog is answered No or Cancel (the process
 // defaults), so nothing ever waits for a person.
 class CHeadlessWorkspace
 {
 public:
     CHeadlessWorkspace();
-    // Empties the map editor and the history before the display goes.
+    // Empties the map editor, the sprite bank and the history before the display goes.
     ~CHeadlessWorkspace();
     CHeadlessWorkspace(const CHeadlessWorkspace&) = delete;
     CHeadlessWorkspace& operator=(const CHeadlessWorkspace&) = delete;

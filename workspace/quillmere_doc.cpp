@@ -8,6 +8,8 @@
 #include "foundation/wait_cursor.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_page.h"
+#include "spriteeditor/meta_sprite_page.h"
+#include "spriteeditor/sprite_bank.h"
 #include "workspace/chunk_file.h"
 #include "workspace/pending_backup.h"
 #include "workspace/workspace_file.h"
@@ -83,6 +85,10 @@ bool CQuillmereDoc::OnNewDocument()
 void CQuillmereDoc::DeleteContents()
 {
     if (m_mapPage) m_mapPage->ResetMapEditor();
+    // The MetaSprites page's work is part of the workspace: nothing of it stays for the next one.
+    CSpriteBank& bank = GetSpriteBank();
+    bank.Reset();
+    if (CMetaSpritePage* page = bank.GetOwner()) page->RefreshFromBank();
     // Nothing of the workspace that goes may be undone or redone into the next one. The models are
     // gone first, so that no command releases its undo data into them.
     GetWorkspaceHistory().Reset();
@@ -125,6 +131,7 @@ bool CQuillmereDoc::OnOpenDocument(const char* path)
         loaded = file.Load(full.c_str());
         m_keptChunks = file.KeptChunks();
     }
+    if (CMetaSpritePage* page = GetSpriteBank().GetOwner()) page->RefreshFromBank();
     // A section that failed has said so; what it built stays, untitled, so that saving it can
     // never overwrite the file it came from.
     if (loaded) {

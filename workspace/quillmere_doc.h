@@ -9,7 +9,8 @@
 class CMapPage;
 
 // The workspace document. It owns no model data: the workspace is what the Maps page holds (tile
-// sets, layers, maps) plus the watch list's search directories. The document resets that content,
+// sets, layers, maps), what the sprite bank holds (sheets, sprites, frames, animations and their
+// categories) and the watch list's search directories. The document resets that content,
 // saves it to a .qmws file and loads it back through CWorkspaceFile, and keeps the file path, the
 // title and the modified flag. It has no widgets: the editor, qmtool and the tests all use it.
 class CQuillmereDoc
@@ -41,7 +42,7 @@ public:
     // Empties the workspace, clears the modified flag; title "Untitled", no path.
     bool OnNewDocument();
     // Resets the Maps page (tiles, layers, maps, brushes, selections) when there is one, empties the
-    // edit history and forgets the kept chunks.
+    // sprite bank (and has its page show that), empties the edit history and forgets the kept chunks.
     void DeleteContents();
     // Opens path. A file that cannot be read or is not a workspace is reported (path and reason) and
     // gives false with the current workspace untouched. Otherwise the workspace is replaced by the

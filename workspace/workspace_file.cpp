@@ -12,6 +12,8 @@
 #include "mapeditor/tile_map.h"
 #include "mapeditor/tile_map_registry.h"
 #include "mapeditor/tile_set_registry.h"
+#include "spriteeditor/sprite_bank.h"
+#include "workspace/sprites_section.h"
 
 #include <bit>
 #include <cerrno>
@@ -55,6 +57,7 @@ const char* SectionName(uint32_t id)
     case CWorkspaceFile::kTileSetsSection: return "tile pictures";
     case CWorkspaceFile::kLayersSection: return "layers";
     case CWorkspaceFile::kMapsSection: return "maps";
+    case CWorkspaceFile::kSpritesSection: return "sprites";
     default: return "";
     }
 }
@@ -100,6 +103,7 @@ bool CWorkspaceFile::Save(const char* path)
     built = BuildTileSets() && built;
     built = BuildLayers() && built;
     built = BuildMaps() && built;
+    built = BuildSprites() && built;
     built = BuildKeptChunks() && built;
     if (!built) {
         SetErrorText(std::strerror(ENOMEM));
@@ -177,6 +181,13 @@ bool CWorkspaceFile::BuildMap(CTileMap* map)
     return ok;
 }
 
+bool CWorkspaceFile::BuildSprites()
+{
+    // A workspace without sprite work stays byte for byte what the four sections make of it.
+    const CSpriteBank& bank = GetSpriteBank();
+    return bank.IsEmpty() || (AddChunk(kSpritesSection) && CSpritesSection(*this, GetSpriteBank()).Build());
+}
+
 bool CWorkspaceFile::BuildKeptChunks()
 {
     bool ok = true;
@@ -229,9 +240,10 @@ bool CWorkspaceFile::ReadCount(int32_t* count, uint32_t minBytes)
     return ReadInt(count) && *count >= 0 && uint32_t(*count) <= ReadRemaining() / minBytes;
 }
 
-bool CWorkspaceFile::Damaged()
+bool CWorkspaceFile::Damaged(const std::string& what)
 {
-    std::string subject = m_path + " (" + m_section + ")";
+    m_complete = false;
+    std::string subject = m_path + " (" + m_section + (what.empty() ? "" : ": " + what) + ")";
     GetMessageService().ShowText(FormatSubjectMessage(kDamagedText, subject.c_str(), SubjectLayout::Inline).c_str());
     SetErrorText(std::string("the ") + m_section + " section is damaged");
     return false;
@@ -259,7 +271,14 @@ bool CWorkspaceFile::Load(const char* path)
     // Chunks this version does not read are kept whatever happens, so nothing of them is lost.
     bool applying = read; // no section has failed
     m_complete = read;
+    // The sprites are rebuilt after the maps, whatever became of them; a second sprites chunk is
+    // kept as it is, like any chunk this version does not read.
+    uint32_t sprites = UINT32_MAX;
     for (uint32_t i = 0; read && i < ChunkCount(); ++i) {
+        if (ChunkId(i) == kSpritesSection && sprites == UINT32_MAX) {
+            sprites = i;
+            continue;
+        }
         Reader reader = FindReader(ChunkId(i));
         if (!reader) {
             KeepChunk(i);
@@ -272,11 +291,19 @@ bool CWorkspaceFile::Load(const char* path)
         // the file is not what it claims to be.
         if (applying && ReadRemaining() != 0) m_complete = Damaged();
     }
+    if (sprites != UINT32_MAX) ReadSprites(sprites);
     m_readCursor = m_readEnd = nullptr;
     ReportKeptChunks();
     // Creating the layers went through the history; none of a load is an edit to undo.
     GetWorkspaceHistory().Reset();
     return applying && m_complete;
+}
+
+void CWorkspaceFile::ReadSprites(uint32_t index)
+{
+    BeginReading(index);
+    // A sprites section that fails part way keeps what it built; the maps are not touched by it.
+    CSpritesSection(*this, GetSpriteBank()).Read();
 }
 
 void CWorkspaceFile::KeepChunk(uint32_t index)

@@ -8,18 +8,22 @@
 
 class CMapPage;
 class CMapLayer;
+class CSpriteBank;
 class CTileMap;
 class CMapField;
 
 // A .qmws workspace: a chunk file of type 0xCBACB007, version 1, holding four sections, one chunk
 // each, in this order: the watch list's search directories, the tile-set picture file names, the
-// layers with their cells, and the maps with their fields and layer references.
+// layers with their cells, and the maps with their fields and layer references. When the MetaSprites
+// page holds anything, a fifth chunk follows them: the sprites section (CSpritesSection), with its
+// own version, which readers that know only the four sections skip as they skip any other id.
 //
 // Values inside a section, all little-endian: int = signed 32 bits; string = the characters and one
 // NUL; cells = 8 bytes per CMapCell, its two words as the cell holds them.
 //
-// Saving walks the map editor's registries; loading rebuilds the content through the Maps page's own
-// creation operations, so that trees and views follow. Nothing of a load can be undone: the edit
+// Saving walks the map editor's registries and the sprite bank; loading rebuilds the content through
+// the Maps page's own creation operations, so that trees and views follow, and then the sprite
+// bank, whatever became of the map sections. Nothing of a load can be undone: the edit
 // history is empty afterwards, and a loaded layer's cells are where undoing its first stroke leads
 // back to. Chunks of ids this version does not read are kept (KeptChunks) for the document to write
 // back on the next save. A file object serves one Save or one Load.
@@ -34,6 +38,7 @@ public:
         kTileSetsSection = 0x64AF0000,
         kLayersSection = 0x7A440000,
         kMapsSection = 0x3A850000,
+        kSpritesSection = 0x5B7E0000,
     };
 
     // "ERROR : The workspace file is damaged" : <path> (<section>), shown when a section's data
@@ -42,7 +47,8 @@ public:
     // "ERROR : The layer is too large" : <name> (<width> x <height> blocks; at most 8192 x 8192).
     static constexpr const char* kLayerTooLargeText = "ERROR : The layer is too large";
 
-    // mapPage receives the loaded content (not owned; may be null, and then Save and Load fail).
+    // mapPage receives the loaded content (not owned; may be null, and then Save and Load fail). The
+    // sprites are GetSpriteBank()'s.
     explicit CWorkspaceFile(CMapPage* mapPage);
     ~CWorkspaceFile() override;
 
@@ -76,6 +82,13 @@ public:
     uint32_t ReadRemaining() const { return uint32_t(m_readEnd - m_readCursor); }
     // Puts the read cursor on chunk index (null cursor when there is no such chunk or it is empty).
     void BeginReading(uint32_t index);
+    // Reads a count that claims at least minBytes per item; false when the section cannot hold it.
+    bool ReadCount(int32_t* count, uint32_t minBytes);
+    // Shows the damaged-section message for the section being read, saying what was wrong when
+    // given (the message names the file and the section); the load counts as incomplete. False.
+    bool Damaged(const std::string& what = std::string());
+    // The file being loaded (for messages).
+    const std::string& LoadPath() const { return m_path; }
 
 private:
     bool BuildDirectories();
@@ -83,6 +96,7 @@ private:
     bool BuildLayers();
     bool BuildMaps();
     bool BuildMap(CTileMap* map);
+    bool BuildSprites();
 
     // The reader of a section id, or null for ids that are not sections.
     using Reader = bool (CWorkspaceFile::*)();
@@ -104,10 +118,8 @@ private:
     void KeepChunk(uint32_t index);
     // Says once which kept chunks the file holds.
     void ReportKeptChunks() const;
-    // Reads a count that claims at least minBytes per item; false when the section cannot hold it.
-    bool ReadCount(int32_t* count, uint32_t minBytes);
-    // Shows the damaged-section message for the section being read; false.
-    bool Damaged();
+    // Applies the sprites chunk at index, after the map sections.
+    void ReadSprites(uint32_t index);
 
     CMapPage* m_mapPage;
     const uint8_t* m_readCursor = nullptr;

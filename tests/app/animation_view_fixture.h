@@ -70,6 +70,7 @@ public:
         PostBelow(this, notice, wParam);
     }
     void UpdateSpriteStrips() override {}
+    void RefreshFromBank() override {}
 
     std::vector<ReceivedNotice> posted;
 

@@ -55,14 +55,23 @@ TEST_F(FrameCommandTest, ResetAskedFirstAndOnlyYesEmptiesTheWorkspace)
     EXPECT_EQ(doc.GetTitle(), "level1");
     EXPECT_TRUE(doc.IsModified());
 
+    // Confirmed, the reset offers to save the changes first; Cancel keeps everything.
     messages.QueueAnswer(true);
+    saveAnswers.push_back(CQuillmereDoc::SaveChangesAnswer::Cancel);
+    EXPECT_TRUE(frame->ExecuteCommand(kCmdReset));
+    EXPECT_EQ(saveQuestions, std::vector<std::string>{"Save changes to level1?"});
+    EXPECT_EQ(LayerNames(), std::vector<std::string>{"Ground"});
+    EXPECT_TRUE(doc.IsModified());
+
+    messages.QueueAnswer(true);
+    saveAnswers.push_back(CQuillmereDoc::SaveChangesAnswer::No);
     EXPECT_TRUE(frame->ExecuteCommand(kCmdReset));
     EXPECT_TRUE(LayerNames().empty());
     EXPECT_EQ(GetTileMapCount(), 0);
     EXPECT_EQ(doc.GetTitle(), "Untitled");
     EXPECT_EQ(doc.GetWorkspacePath(), nullptr);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_TRUE(saveQuestions.empty()); // a confirmed reset does not ask to save
+    EXPECT_EQ(saveQuestions.size(), 2u);
     EXPECT_EQ(frame->windowTitle(), "Untitled[*] - 2D Quillmere");
 }
 

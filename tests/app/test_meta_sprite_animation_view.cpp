@@ -706,7 +706,7 @@ TEST_F(AnimationViewTest, PlaybackShowsEachSpriteFrameAndRunsSetSpeedOnTheWay)
             view->OnTimer(id);
             // The other panes heard of the entry before the tick ended.
             ASSERT_FALSE(recorder->received.empty());
-            shown.emplace_back(timers.now, recorder->received.back().wParam, animation->GetSpeed());
+            shown.emplace_back(timers.now, recorder->received.back().wParam, view->GetPlaySpeed());
         });
     }
     const std::vector<std::tuple<int64_t, int32_t, uint16_t>> expected{
@@ -718,10 +718,12 @@ TEST_F(AnimationViewTest, PlaybackShowsEachSpriteFrameAndRunsSetSpeedOnTheWay)
     EXPECT_EQ(timers.starts, (std::vector<CFakeWindowTimers::Start>{{0, 100}, {100, 300}, {700, 300}}));
     view->PlayBar()->StopButton()->click();
     EXPECT_FALSE(timers.IsRunning(CMetaSpriteAnimationView::kPlaybackTimer));
-    // The next Play starts with the speed playback left.
+    // The next Play starts with the speed playback left, and playing never changed what the
+    // workspace stores.
     ASSERT_TRUE(view->Play());
     EXPECT_EQ(timers.starts.back().ms, 300u);
     view->Stop();
+    EXPECT_EQ(animation->GetSpeed(), CMetaSpriteAnimation::kDefaultSpeed);
 }
 
 TEST_F(AnimationViewTest, PlaybackEdgeCases)

@@ -167,7 +167,12 @@ TEST_F(WorkspaceHistoryTest, NewResetAndOpenStartWithAnEmptyHistory)
     };
     const Case cases[] = {
         {"New", kCmdFileNew, [this] { saveAnswers.push_back(CQuillmereDoc::SaveChangesAnswer::No); }},
-        {"Reset", kCmdReset, [this] { messages.QueueAnswer(true); }},
+        {"Reset",
+         kCmdReset,
+         [this] {
+             messages.QueueAnswer(true);
+             saveAnswers.push_back(CQuillmereDoc::SaveChangesAnswer::No);
+         }},
         {"Open",
          kCmdFileOpen,
          [this] {

@@ -34,6 +34,12 @@ TEST(QmToolInfo, ListsEverythingTheWorkspaceHolds)
                        "      1: visible  at 0,0  layer Nowhere  (no such layer)\n"
                        "  1: Empty  fields 1  active field 0 entry -1\n"
                        "    field 0: entries 0\n"
+                       "Sprite sheets: 0\n"
+                       "Sprites: 0\n"
+                       "Frames: 0\n"
+                       "Categories: 1\n"
+                       "  0: Global Animations\n"
+                       "Animations: 0\n"
                        "Sections this version does not read: 0\n");
 }
 
@@ -56,6 +62,8 @@ TEST(QmToolInfo, JsonHoldsTheSameFacts)
               "[{\"visible\":false,\"x\":0,\"y\":0,\"layer\":\"Trees\",\"layerExists\":true},"
               "{\"visible\":true,\"x\":0,\"y\":0,\"layer\":\"Nowhere\",\"layerExists\":false}]]},"
               "{\"name\":\"Empty\",\"activeField\":0,\"activeEntry\":-1,\"fields\":[[]]}],"
+              "\"spriteSheets\":[],\"sprites\":[],\"frames\":[],\"categories\":[\"Global Animations\"],"
+              "\"animations\":[],"
               "\"unreadSections\":[]}\n");
 }
 
