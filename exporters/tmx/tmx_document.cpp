@@ -16,10 +16,12 @@ constexpr int64_t kMaxCells = int64_t(1) << 26;
 std::string Attribute(const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + value + "\""; }
 std::string Attribute(const char* name, int64_t value) { return Attribute(name, std::to_string(value)); }
 
-// An entry's offset along one axis as whole blocks and the pixels left over. Both divide toward
-// zero, as the editor does when it measures a map, so the layer's cells lie where the map's size
-// leaves room for them: past the right edge of the map only by the leftover pixels of an offset
-// to the right, and of an offset to the left none but cells wholly left of the map are lost.
+// An entry's offset along one axis as whole blocks and the pixels left over, both counted toward
+// zero as the editor counts them when it sizes the map, so the map has a block for every cell so
+// placed that reaches into it. The leftover, of the offset's sign and under a block, shifts the
+// cells: a positive one pushes the last cells past the map's far edge, where the editor cuts them
+// and Tiled draws them beyond the map; a negative one leaves the cells before block 0 wholly
+// outside the map, so leaving them out loses nothing the editor draws.
 struct Placement
 {
     int32_t blocks, pixels;

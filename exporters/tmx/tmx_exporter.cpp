@@ -1,14 +1,12 @@
 #include "tmx_exporter.h"
 
 #include "file_names.h"
-#include "map_contents.h"
 #include "staged_files.h"
-#include "tile_set_catalog.h"
 #include "tmx_document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -50,39 +48,48 @@ bool CTmxExporter::ExportAll(const std::string& path, QmPlugin::CQMHost& host)
 {
     const TargetName target = SplitTarget(path);
     if (target.file.empty()) return Fail(path + " names a folder, not a file");
-    const int32_t mapCount = host.GetMapCount();
-    if (mapCount <= 0) return Fail("the workspace has no maps to export");
-    // Every file is named, and every target checked, before anything is written.
-    const std::string prefix = CFileNames::Prefix(target.stem);
-    CFileNames names;
-    names.Reserve(target.file);
-    CTileSetCatalog tileSets;
-    tileSets.Read(host, prefix, names);
-    std::vector<CMapContents> maps(static_cast<size_t>(mapCount));
-    std::vector<std::string> mapFiles;
-    for (int32_t index = 0; index < mapCount; ++index) {
-        if (!maps[size_t(index)].Read(host, index)) return false;
-        mapFiles.push_back(index == 0 ? target.file : names.Claim(prefix, maps[size_t(index)].Name(), "tmx"));
-    }
-    if (!CheckAll(target.folder, tileSets, mapFiles)) return false;
+    if (host.GetMapCount() <= 0) return Fail("the workspace has no maps to export");
+    Plan plan;
+    if (!Read(host, target.file, CFileNames::Prefix(target.stem), plan) || !CheckAll(target.folder, plan)) return false;
     CStagedFiles files;
-    if (!tileSets.Stage(target.folder, files)) return false;
-    for (size_t i = 0; i < maps.size(); ++i)
-        if (!StageMap(maps[i], target.folder + mapFiles[i], tileSets, files)) return false;
-    if (!files.Commit()) return false;
+    if (!StageAll(target.folder, plan, files) || !files.Commit()) return false;
     // The user chose to replace the chosen file; the others are said, one line each.
     for (const std::string& replaced : files.Replaced())
         if (replaced != path) std::fprintf(stderr, "Tiled map exporter: replaced %s\n", replaced.c_str());
     return true;
 }
 
-bool CTmxExporter::CheckAll(const std::string& folder, const CTileSetCatalog& tileSets,
-                            const std::vector<std::string>& mapFiles)
+// Reads the tile sets and maps and names their files: the first map's is the chosen file.
+bool CTmxExporter::Read(QmPlugin::CQMHost& host, const std::string& chosenFile, const std::string& prefix, Plan& plan)
 {
-    for (const std::string& file : mapFiles)
+    CFileNames names;
+    names.Reserve(chosenFile);
+    plan.tileSets.Read(host, prefix, names);
+    const int32_t mapCount = host.GetMapCount();
+    plan.maps.resize(static_cast<size_t>(std::max(mapCount, 0)));
+    for (int32_t index = 0; index < mapCount; ++index) {
+        CMapContents& map = plan.maps[size_t(index)];
+        if (!map.Read(host, index)) return false;
+        plan.mapFiles.push_back(index == 0 ? chosenFile : names.Claim(prefix, map.Name(), "tmx"));
+    }
+    return true;
+}
+
+// Checks every target before anything is written: the chosen file first.
+bool CTmxExporter::CheckAll(const std::string& folder, const Plan& plan)
+{
+    for (const std::string& file : plan.mapFiles)
         if (!CStagedFiles::Check(folder + file)) return false;
-    for (const CTileSetCatalog::TileSet& tileSet : tileSets.TileSets())
+    for (const CTileSetCatalog::TileSet& tileSet : plan.tileSets.TileSets())
         if (!CStagedFiles::Check(folder + tileSet.imageFile)) return false;
+    return true;
+}
+
+bool CTmxExporter::StageAll(const std::string& folder, const Plan& plan, CStagedFiles& files)
+{
+    if (!plan.tileSets.Stage(folder, files)) return false;
+    for (size_t i = 0; i < plan.maps.size(); ++i)
+        if (!StageMap(plan.maps[i], folder + plan.mapFiles[i], plan.tileSets, files)) return false;
     return true;
 }
 

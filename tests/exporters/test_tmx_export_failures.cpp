@@ -79,6 +79,8 @@ TEST(TmxExportFailure, LeavesTheFolderExactlyAsItWas)
                      }, "it is not a plain file"});
     cases.push_back({"the chosen folder is missing", [](const std::string&) {}, "No such file or directory", {},
                      "out/missing/level.tmx"});
+    cases.push_back({"the chosen path names a folder", [](const std::string&) {}, "names a folder, not a file", {},
+                     "out/"});
     cases.push_back({"the disk is full at the first byte", [](const std::string&) {}, "File too large", {1}});
     {
         TmxTestWorkspace probe;
