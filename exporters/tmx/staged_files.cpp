@@ -108,6 +108,7 @@ bool CStagedFiles::Stage(const std::string& target, const std::string& bytes)
     if (!Check(target)) return false;
     struct stat old{};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
+    m_files.reserve(m_files.size() + 1); // so that no temporary file is made that the list cannot hold
     int fd = -1;
     const std::string temporary = MakeFreshName(FolderOf(target), "part", [&](const std::string& name) {
         // 0666 less the umask, as any new file of the user's gets.
