@@ -1,10 +1,17 @@
 #include "file_names.h"
 
+#include "xml_text.h"
+
 namespace {
 
-// A name longer than this is cut: folders refuse names of more than 255 bytes, and the prefix,
-// suffix, extension and temporary ending need room.
+// The longest name a folder takes.
+constexpr size_t kMaxFileName = 255;
+// The workspace's part of a name is cut to this.
 constexpr size_t kMaxName = 100;
+// What a claimed name adds to the prefix and the workspace's part at most: "-", "-" and a number
+// of up to 10 digits, "." and an extension of up to 3 bytes.
+constexpr size_t kMaxAdded = 1 + 11 + 4;
+constexpr size_t kMaxPrefix = kMaxFileName - kMaxName - kMaxAdded;
 
 bool Kept(char c)
 {
@@ -12,7 +19,23 @@ bool Kept(char c)
            c == '.';
 }
 
+// True when byte starts a UTF-8 character (it is not a continuation byte).
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
 } // namespace
+
+std::string CFileNames::Prefix(const std::string& stem)
+{
+    std::string prefix = XmlSafeText(stem, '_');
+    // Tiled reads a name that starts with letters and a colon as a URL ("level:2-tiles.png").
+    for (char& c : prefix)
+        if (c == ':') c = '_';
+    if (prefix.size() <= kMaxPrefix) return prefix;
+    size_t cut = kMaxPrefix;
+    while (cut > 0 && !StartsCharacter(prefix[cut])) --cut;
+    prefix.erase(cut);
+    return prefix;
+}
 
 std::string CFileNames::Safe(const std::string& text)
 {

@@ -34,8 +34,7 @@ std::string PictureName(const char* path)
 
 } // namespace
 
-bool CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& folder, const std::string& prefix,
-                           CFileNames& names, CStagedFiles& files)
+void CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& prefix, CFileNames& names)
 {
     const int32_t count = host.GetTileSetCount();
     for (int32_t index = 0; index < count; ++index) {
@@ -46,14 +45,20 @@ bool CTileSetCatalog::Read(QmPlugin::CQMHost& host, const std::string& folder, c
             std::fprintf(stderr, "Tiled map exporter: tile set %d can't be exported; its cells are left empty\n", index);
             continue;
         }
-        TileSet& tileSet = m_tileSets.back();
+        m_tileSets.back().imageFile = names.Claim(prefix, m_tileSets.back().name, "png");
+        m_pictures.push_back(info);
+    }
+}
+
+bool CTileSetCatalog::Stage(const std::string& folder, CStagedFiles& files) const
+{
+    for (size_t i = 0; i < m_tileSets.size(); ++i) {
         std::string png;
-        if (!EncodeTileSetPng(info, &png)) {
-            std::fprintf(stderr, "Tiled map exporter: can't make a PNG of %s\n", tileSet.name.c_str());
+        if (!EncodeTileSetPng(m_pictures[i], &png)) {
+            std::fprintf(stderr, "Tiled map exporter: can't make a PNG of %s\n", m_tileSets[i].name.c_str());
             return false;
         }
-        tileSet.imageFile = names.Claim(prefix, tileSet.name, "png");
-        if (!files.Stage(folder + tileSet.imageFile, png)) return false;
+        if (!files.Stage(folder + m_tileSets[i].imageFile, png)) return false;
     }
     return true;
 }

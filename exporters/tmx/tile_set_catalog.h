@@ -22,11 +22,11 @@ public:
         uint32_t columns = 0, rows = 0;
     };
 
-    // Reads every tile set through host and stages its PNG in folder under a name made from
-    // prefix and the picture's name. A tile set the host cannot give is left out (its cells stay
-    // empty); false when a PNG cannot be made or written.
-    bool Read(QmPlugin::CQMHost& host, const std::string& folder, const std::string& prefix, CFileNames& names,
-              CStagedFiles& files);
+    // Reads every tile set through host and names its PNG after prefix and the picture's name. A
+    // tile set the host cannot give is left out (its cells stay empty).
+    void Read(QmPlugin::CQMHost& host, const std::string& prefix, CFileNames& names);
+    // Makes each tile set's PNG and stages it in folder; false when one cannot be made or written.
+    bool Stage(const std::string& folder, CStagedFiles& files) const;
 
     const std::vector<TileSet>& TileSets() const { return m_tileSets; }
 
@@ -40,5 +40,6 @@ private:
     int32_t Add(const QmPlugin::CQMTileSetInfo& info);
 
     std::vector<TileSet> m_tileSets;
+    std::vector<QmPlugin::CQMTileSetInfo> m_pictures; // each tile set's picture, as the host gave it
     std::vector<int32_t> m_byIndex; // host tile-set index -> m_tileSets index, or -1
 };

@@ -3,10 +3,36 @@
 #include "tile_set_catalog.h"
 #include "xml_text.h"
 
+#include <charconv>
+
 namespace {
+
+constexpr int64_t kTile = 8;
+// The most cells the layers of one map may hold together: the TMX text is made in memory, at two
+// to eleven bytes a cell. A map that large (an entry billions of pixels away widens its map to
+// that) is no map Tiled could load either.
+constexpr int64_t kMaxCells = int64_t(1) << 26;
 
 std::string Attribute(const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + value + "\""; }
 std::string Attribute(const char* name, int64_t value) { return Attribute(name, std::to_string(value)); }
+
+// An entry's offset along one axis as whole blocks and the pixels left over, both counted toward
+// zero as the editor counts them when it sizes the map, so the map has a block for every cell so
+// placed that reaches into it. The leftover, of the offset's sign and under a block, shifts the
+// cells: a positive one pushes the last cells past the map's far edge, where the editor cuts them
+// and Tiled draws them beyond the map; a negative one leaves the cells before block 0 wholly
+// outside the map, so leaving them out loses nothing the editor draws.
+struct Placement
+{
+    int32_t blocks, pixels;
+};
+Placement Place(int32_t offset) { return {offset / int32_t(kTile), offset % int32_t(kTile)}; }
+
+// True when blocks cells from offset reach into a map of mapBlocks cells, as the editor draws it.
+bool Reaches(int32_t offset, int32_t blocks, int32_t mapBlocks)
+{
+    return int64_t(offset) + kTile * blocks > 0 && int64_t(offset) < kTile * mapBlocks;
+}
 
 } // namespace
 
@@ -15,35 +41,49 @@ CTmxDocument::CTmxDocument(int32_t widthInBlocks, int32_t heightInBlocks, const 
 {
 }
 
-int64_t CTmxDocument::AddLayer(const CMapContents::Entry& entry)
+bool CTmxDocument::AddLayer(const CMapContents::Entry& entry)
 {
     const QmPlugin::CQMLayerInfo& layer = entry.layer;
+    if (!Reaches(entry.x, layer.width, m_width) || !Reaches(entry.y, layer.height, m_height)) return true;
+    const int64_t cells = int64_t(m_width) * m_height;
+    if (m_cells + cells > kMaxCells) return false;
+    m_cells += cells;
     ++m_layerCount;
     m_layers += " <layer" + Attribute("id", m_layerCount) + Attribute("name", XmlAttribute(layer.name.Text())) +
-                Attribute("width", layer.width) + Attribute("height", layer.height);
+                Attribute("width", m_width) + Attribute("height", m_height);
     if (!entry.visible) m_layers += Attribute("visible", 0);
-    if (entry.x != 0) m_layers += Attribute("offsetx", entry.x);
-    if (entry.y != 0) m_layers += Attribute("offsety", entry.y);
+    if (const int32_t x = Place(entry.x).pixels) m_layers += Attribute("offsetx", x);
+    if (const int32_t y = Place(entry.y).pixels) m_layers += Attribute("offsety", y);
     m_layers += ">\n  <data encoding=\"csv\">\n";
-    const int64_t unshown = AppendCells(layer);
+    AppendCells(entry);
     m_layers += "</data>\n </layer>\n";
-    return unshown;
+    return true;
 }
 
-int64_t CTmxDocument::AppendCells(const QmPlugin::CQMLayerInfo& layer)
+// The map's cells line by line: the layer's where it lies, empty elsewhere.
+void CTmxDocument::AppendCells(const CMapContents::Entry& entry)
 {
-    int64_t unshown = 0;
-    for (int32_t line = 0; line < layer.height; ++line) {
-        for (int32_t column = 0; column < layer.width; ++column) {
-            uint32_t id = 0;
-            unshown += !m_tileSets.GlobalId(layer.lines[line][column], &id);
-            m_layers += std::to_string(id);
-            const bool last = line + 1 == layer.height && column + 1 == layer.width;
-            if (!last) m_layers += ',';
-        }
-        m_layers += '\n';
+    const QmPlugin::CQMLayerInfo& layer = entry.layer;
+    const Placement x = Place(entry.x), y = Place(entry.y);
+    for (int32_t row = 0; row < m_height; ++row) {
+        const int64_t line = int64_t(row) - y.blocks;
+        const bool inLayer = line >= 0 && line < layer.height;
+        AppendLine(inLayer ? layer.lines[line] : nullptr, x.blocks, layer.width);
+        m_layers += row + 1 < m_height ? ",\n" : "\n";
     }
-    return unshown;
+}
+
+// One line of the map: count cells from column first, the rest empty; cells null for none.
+void CTmxDocument::AppendLine(const QmPlugin::CMapCell* cells, int32_t first, int32_t count)
+{
+    char number[16];
+    for (int32_t column = 0; column < m_width; ++column) {
+        const int64_t at = int64_t(column) - first;
+        uint32_t id = 0;
+        if (cells && at >= 0 && at < count) m_unshown += !m_tileSets.GlobalId(cells[at], &id);
+        if (column > 0) m_layers += ',';
+        m_layers.append(number, std::to_chars(number, number + sizeof number, id).ptr);
+    }
 }
 
 std::string CTmxDocument::TileSetsText() const

@@ -59,3 +59,17 @@ std::string XmlAttribute(const char* text)
     }
     return out;
 }
+
+std::string XmlSafeText(const std::string& text, char replacement)
+{
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
+    const auto* end = s + text.size();
+    while (s < end) {
+        const size_t length = Entity(char(*s)) ? 1 : Utf8Length(s);
+        if (length) out.append(reinterpret_cast<const char*>(s), length);
+        else out += replacement;
+        s += length ? length : 1;
+    }
+    return out;
+}

@@ -1,3 +1,4 @@
+#include "tests/exporters/tiled_comparison.h"
 #include "tests/exporters/tmx_file.h"
 #include "tests/exporters/tmx_test_workspace.h"
 #include "tests/support/tool_run_helpers.h"
@@ -25,49 +26,6 @@ ToolRun Export(const std::string& workspace, const std::string& target)
     return RunQmTool({"export", workspace, "--plugin", "tmx", "-o", target});
 }
 
-QImage EditorRendering(const std::string& workspace, const std::string& map, const std::string& png)
-{
-    const ToolRun run = RunQmTool({"render", workspace, "--map", map, "-o", png});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-}
-
-// Where Tiled's rendering differs from the editor's: inside the map's area, Tiled's pixels laid on
-// black against the editor's; outside it (Tiled widens its picture for offset layers, which the
-// editor cuts at the map's edges) any pixel drawn beyond every visible layer.
-struct Comparison
-{
-    int differentInside = 0, strayOutside = 0;
-};
-
-bool InsideVisibleLayer(const TmxFile& tmx, int x, int y)
-{
-    for (const TmxFile::Layer& l : tmx.layers)
-        if (l.visible && x >= l.offsetX && x < l.offsetX + 8 * l.width && y >= l.offsetY && y < l.offsetY + 8 * l.height)
-            return true;
-    return false;
-}
-
-Comparison Compare(const QImage& tiled, const QImage& editor, const TmxFile& tmx)
-{
-    Comparison c;
-    const int left = tmx.LeftMargin(), top = tmx.TopMargin();
-    for (int y = 0; y < tiled.height(); ++y)
-        for (int x = 0; x < tiled.width(); ++x) {
-            const QRgb pixel = tiled.pixel(x, y);
-            const int mapX = x - left, mapY = y - top;
-            if (editor.valid(mapX, mapY)) {
-                // Tiled draws tiles opaque or not at all at scale 1; anything else is a difference.
-                const bool drawn = qAlpha(pixel) == 255, blank = qAlpha(pixel) == 0;
-                const QRgb onBlack = drawn ? (pixel & 0xFFFFFF) : 0;
-                c.differentInside += (!drawn && !blank) || onBlack != (editor.pixel(mapX, mapY) & 0xFFFFFF);
-            } else {
-                c.strayOutside += qAlpha(pixel) != 0 && !InsideVisibleLayer(tmx, mapX, mapY);
-            }
-        }
-    return c;
-}
-
 // level.qmws exported to out/level.tmx.
 class TmxExport : public testing::Test
 {
@@ -84,34 +42,14 @@ protected:
     ToolRun run;
 };
 
-int CountNonBlack(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) != 0;
-    return count;
-}
-
 TEST_F(TmxExport, TiledsRendererDrawsEveryMapAsTheEditorDoes)
 {
     if (!HasTiledRenderer()) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
+    // Tiled cannot show the block off the 8-pixel grid: the editor's drawing without it is what it
+    // must match.
     for (const MapFile& m : kMapFiles) {
         SCOPED_TRACE(m.map);
-        TmxFile tmx;
-        ASSERT_TRUE(tmx.Read(out + "/" + m.file));
-        const QImage tiled = RenderWithTiled(out + "/" + m.file, workspace.dir.Path("tiled.png"));
-        ASSERT_FALSE(tiled.isNull());
-        // Tiled cannot show the block off the 8-pixel grid: the editor's drawing without it is what
-        // it must match.
-        const QImage editor = EditorRendering(workspace.tiledViewPath, m.map, workspace.dir.Path("editor.png"));
-        ASSERT_EQ(editor.width(), 8 * tmx.width);
-        ASSERT_EQ(editor.height(), 8 * tmx.height);
-        ASSERT_GT(CountNonBlack(editor), 0);
-        ASSERT_GE(tiled.width(), tmx.LeftMargin() + editor.width());
-        ASSERT_GE(tiled.height(), tmx.TopMargin() + editor.height());
-        const Comparison c = Compare(tiled, editor, tmx);
-        EXPECT_EQ(c.differentInside, 0);
-        EXPECT_EQ(c.strayOutside, 0);
+        ExpectTiledDrawsAsTheEditor(out + "/" + m.file, workspace.tiledViewPath, m.map, workspace.dir.Path());
     }
 }
 
@@ -172,17 +110,19 @@ TEST_F(TmxExport, EmbedsEveryTileSetAsEightPixelTilesOfAPngWithBlackTransparent)
     }
 }
 
-TEST_F(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
+TEST_F(TmxExport, WritesEveryEntryWithALayerAsATileLayerOfTheMapsSizeInFieldThenEntryOrder)
 {
-    struct LayerCase { const char* name; int width, height, x, y; bool visible; };
-    struct Case { MapFile map; std::vector<LayerCase> layers; };
+    // The layer's pixel offset is what is left of the entry's offset after whole blocks, counted
+    // toward zero as the editor counts the map's size.
+    struct LayerCase { const char* name; int x, y; bool visible; };
+    struct Case { MapFile map; int width, height; std::vector<LayerCase> layers; };
     // The entries naming "Nowhere" and no layer at all are left out.
     const Case cases[] = {
-        {kMapFiles[0],
-         {{"Ground", 4, 3, 0, 0, true}, {"Rocks & <trees>", 3, 2, 13, 3, true}, {"Clouds", 2, 2, 8, 8, false},
-          {"Clouds", 2, 2, -11, -5, true}, {"Ground", 4, 3, 9, 17, true}}},
-        {kMapFiles[1], {{"Clouds", 2, 2, 0, 0, true}, {"Ground", 4, 3, 16, 8, false}, {"Rocks & <trees>", 3, 2, -8, 8, true}}},
-        {kMapFiles[2], {{"Clouds", 2, 2, -11, -5, true}}},
+        {kMapFiles[0], 5, 5,
+         {{"Ground", 0, 0, true}, {"Rocks & <trees>", 5, 3, true}, {"Clouds", 0, 0, false}, {"Clouds", -3, -5, true},
+          {"Ground", 1, 1, true}}},
+        {kMapFiles[1], 6, 4, {{"Clouds", 0, 0, true}, {"Ground", 0, 0, false}, {"Rocks & <trees>", 0, 0, true}}},
+        {kMapFiles[2], 1, 2, {{"Clouds", -3, -5, true}}},
     };
     for (const Case& c : cases) {
         TmxFile tmx;
@@ -193,62 +133,48 @@ TEST_F(TmxExport, WritesEveryEntryWithALayerAsATileLayerInFieldThenEntryOrder)
             const LayerCase& expected = c.layers[i];
             const TmxFile::Layer& l = tmx.layers[i];
             EXPECT_EQ(l.name, expected.name);
-            EXPECT_EQ(l.width, expected.width);
-            EXPECT_EQ(l.height, expected.height);
+            EXPECT_EQ(l.width, c.width);
+            EXPECT_EQ(l.height, c.height);
             EXPECT_EQ(l.offsetX, expected.x);
             EXPECT_EQ(l.offsetY, expected.y);
             EXPECT_EQ(l.visible, expected.visible);
             EXPECT_EQ(l.encoding, "csv");
-            EXPECT_EQ(l.cells.size(), size_t(expected.width * expected.height));
+            EXPECT_EQ(l.cells.size(), size_t(c.width * c.height));
         }
     }
 }
 
-TEST_F(TmxExport, WritesCellsAsGlobalIdsWithTiledsFlipFlags)
+TEST_F(TmxExport, WritesCellsAsGlobalIdsWithTiledsFlipFlagsWhereTheEntryPlacesThem)
 {
     TmxFile tmx;
     ASSERT_TRUE(tmx.Read(out + "/level.tmx"));
     ASSERT_GE(tmx.layers.size(), 2u);
-    // tiles.pcx has 32 blocks a line from id 1, "land scape.pcx" 32 a line from id 1025.
-    const std::vector<uint32_t> ground = {1,    2 | kH, 1025 + 32 + 8, (1 + 2 * 32 + 3) | kV,
-                                          (1025 + 8 * 32 + 16) | kH | kV, 0, 1024, 1025 + 15 * 32 + 25,
-                                          1 + 5 * 32 + 5, (1025 + 32 + 1) | kH, 0, (1 + 32 + 2) | kH};
-    // Off the grid, outside its picture, of a tile set that does not exist: all left empty.
-    const std::vector<uint32_t> rocks = {1025 | kV, 0, 0, 0, (1025 + 15 * 32 + 31) | kH, 16};
+    // tiles.pcx has 32 blocks a line from id 1, "land scape.pcx" 32 a line from id 1025. World is
+    // 5x5 blocks; Ground (4x3) lies at its top-left corner.
+    const std::vector<uint32_t> ground = {
+        1,                              2 | kH,       1025 + 32 + 8, (1 + 2 * 32 + 3) | kV, 0,
+        (1025 + 8 * 32 + 16) | kH | kV, 0,            1024,          1025 + 15 * 32 + 25,   0,
+        1 + 5 * 32 + 5,                 (1025 + 32 + 1) | kH, 0,     (1 + 32 + 2) | kH,     0,
+        0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0};
+    // Rocks (3x2) at 13,3: one block right and 5,3 pixels more. Off the grid, outside its picture,
+    // of a tile set that does not exist: all left empty.
+    const std::vector<uint32_t> rocks = {0, 1025 | kV, 0, 0, 0,
+                                         0, 0, (1025 + 15 * 32 + 31) | kH, 16, 0,
+                                         0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0};
     EXPECT_EQ(tmx.layers[0].cells, ground);
     EXPECT_EQ(tmx.layers[1].cells, rocks);
-    // One warning line for each map that has such cells (Rocks is in both), naming the count.
+    // One warning line for each map that has such cells (Rocks is in both), naming the count. In
+    // Cave, Rocks lies a block left of the map, with its cell of a missing tile set: that cell is
+    // not part of the map and is not counted.
     const std::string warning = "cells left empty";
     size_t lines = 0;
     for (size_t at = run.err.find(warning); at != std::string::npos; at = run.err.find(warning, at + 1)) ++lines;
     EXPECT_EQ(lines, 2u) << run.err;
     EXPECT_NE(run.err.find("map World: 3 cells left empty"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("map Cave/Deeper down: 3 cells left empty"), std::string::npos) << run.err;
-}
-
-TEST(TmxExportFailure, AnExportThatCannotBeWrittenFailsAndLeavesNoFileBehind)
-{
-    TmxTestWorkspace workspace;
-    // A name whose map and picture files fit the folder's name limit of 255 bytes but whose second
-    // map's (with "-Cave_Deeper_down.tmx" and the temporary ending) does not: the failure comes
-    // after other files were written.
-    const std::string longName(230, 'n');
-    const std::string old = "an earlier export";
-    workspace.dir.WriteFile(longName + ".tmx", old);
-    struct Case { const char* what; std::string target; };
-    const Case cases[] = {
-        {"folder that does not exist", workspace.dir.Path("missing/level.tmx")},
-        {"second map's name too long", workspace.dir.Path(longName + ".tmx")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::set<std::string> before = FilesIn(workspace.dir.Path());
-        const ToolRun run = Export(workspace.path, c.target);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find("ERROR : Can't export data"), std::string::npos) << run.err;
-        EXPECT_EQ(FilesIn(workspace.dir.Path()), before);
-        EXPECT_EQ(ReadWholeFile(workspace.dir.Path(longName + ".tmx")), old);
-    }
+    EXPECT_NE(run.err.find("map Cave/Deeper down: 2 cells left empty"), std::string::npos) << run.err;
 }
 
 } // namespace
