@@ -172,7 +172,7 @@ void PrintText(const WorkspaceInfo& info)
             }
         }
     }
-    info.spriteWork.PrintText();
+    std::fputs(info.spriteWork.Text().c_str(), stdout);
     std::printf("Sections this version does not read: %zu\n", info.unreadSections.size());
     for (const CKeptChunk& chunk : info.unreadSections)
         std::printf("  %s  %zu bytes\n", HexId(chunk.id).c_str(), chunk.bytes.size());

@@ -4,7 +4,6 @@
 #include "spriteeditor/sprite_bank.h"
 #include "tools/json_text.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 namespace {
@@ -92,38 +91,40 @@ SpriteWorkInfo SpriteWorkInfo::Describe(const CSpriteBank& bank)
     return info;
 }
 
-void SpriteWorkInfo::PrintText() const
+std::string SpriteWorkInfo::Text() const
 {
-    std::printf("Sprite sheets: %zu\n", sheets.size());
+    std::string out = "Sprite sheets: " + std::to_string(sheets.size()) + "\n";
     for (size_t i = 0; i < sheets.size(); ++i)
-        std::printf("  %zu: %s  %s\n", i, sheets[i].fileName.c_str(),
-                    sheets[i].path.empty() ? "(missing: its sprites are kept)" : sheets[i].path.c_str());
-    std::printf("Sprites: %zu\n", sprites.size());
+        out += "  " + std::to_string(i) + ": " + sheets[i].fileName + "  " +
+               (sheets[i].path.empty() ? "(missing: its sprites are kept)" : sheets[i].path) + "\n";
+    out += "Sprites: " + std::to_string(sprites.size()) + "\n";
     for (size_t i = 0; i < sprites.size(); ++i) {
         const Sprite& s = sprites[i];
-        std::printf("  %zu: %s  sheet %s  at %d,%d  size %dx%d%s\n", i, s.name.c_str(), s.sheet.c_str(), s.left, s.top,
-                    s.width, s.height, s.missing ? "  (missing)" : "");
+        out += "  " + std::to_string(i) + ": " + s.name + "  sheet " + s.sheet + "  at " + Number(s.left) + "," +
+               Number(s.top) + "  size " + Number(s.width) + "x" + Number(s.height) + (s.missing ? "  (missing)" : "") +
+               "\n";
     }
-    std::printf("Frames: %zu\n", frames.size());
+    out += "Frames: " + std::to_string(frames.size()) + "\n";
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         std::string layers, hotSpots;
         for (const Layer& l : f.layers)
             layers += " " + l.sprite + "@" + Number(l.x) + "," + Number(l.y) + (l.hidden ? "(hidden)" : "");
         for (const HotSpot& h : f.hotSpots) hotSpots += " " + Number(h.x) + "," + Number(h.y);
-        std::printf("  %zu: %s  layers%s  hotspots%s\n", i,
-                    f.importSprite.empty() ? "made by hand" : ("made for " + f.importSprite).c_str(),
-                    layers.empty() ? " none" : layers.c_str(), hotSpots.c_str());
+        out += "  " + std::to_string(i) + ": " + (f.importSprite.empty() ? "made by hand" : "made for " + f.importSprite) +
+               "  layers" + (layers.empty() ? " none" : layers) + "  hotspots" + hotSpots + "\n";
     }
-    std::printf("Categories: %zu\n", categories.size());
-    for (size_t i = 0; i < categories.size(); ++i) std::printf("  %zu: %s\n", i, categories[i].c_str());
-    std::printf("Animations: %zu\n", animations.size());
+    out += "Categories: " + std::to_string(categories.size()) + "\n";
+    for (size_t i = 0; i < categories.size(); ++i) out += "  " + std::to_string(i) + ": " + categories[i] + "\n";
+    out += "Animations: " + std::to_string(animations.size()) + "\n";
     for (size_t i = 0; i < animations.size(); ++i) {
         const Animation& a = animations[i];
-        std::printf("  %zu: %s  category %s  speed %d  entries %zu%s\n", i, a.name.c_str(), a.category.c_str(), a.speed,
-                    a.entries.size(), a.current ? "  (current)" : "");
-        for (size_t e = 0; e < a.entries.size(); ++e) std::printf("    %zu: %s\n", e, EntryText(a.entries[e]).c_str());
+        out += "  " + std::to_string(i) + ": " + a.name + "  category " + a.category + "  speed " + Number(a.speed) +
+               "  entries " + std::to_string(a.entries.size()) + (a.current ? "  (current)" : "") + "\n";
+        for (size_t e = 0; e < a.entries.size(); ++e)
+            out += "    " + std::to_string(e) + ": " + EntryText(a.entries[e]) + "\n";
     }
+    return out;
 }
 
 std::string SpriteWorkInfo::JsonMembers() const

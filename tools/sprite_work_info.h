@@ -60,7 +60,7 @@ struct SpriteWorkInfo
 
     static SpriteWorkInfo Describe(const CSpriteBank& bank);
     // The listing's lines, as qmtool info prints them after the maps.
-    void PrintText() const;
+    std::string Text() const;
     // The JSON members "sheets", ..., "animations", joined by commas, for qmtool info --json.
     std::string JsonMembers() const;
 };
