@@ -239,3 +239,71 @@ TEST_F(AnimationTreeTest, AnimationsAreDraggedIntoAnotherCategory)
 }
 
 } // namespace
+
+namespace {
+
+// The tree is the bank's categories and animations: every gesture on it changes the bank (and so
+// marks the workspace modified), and the tree built again from the bank is the tree the gestures
+// made.
+TEST_F(AnimationTreeTest, EveryGestureChangesTheBankAndMarksTheWorkspace)
+{
+    bool modified = false;
+    GetWorkspaceHistory().SetModifiedFlag(&modified);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> gesture;
+        std::string tree;
+    };
+    const Case cases[] = {
+        {"a new animation", [&] { NewAnimation("Walk"); }, "Global Animations\n  Walk\n"},
+        {"a new category",
+         [&] {
+             AnswerName("Heroes", CNewCategoryDialog::kIdName);
+             RightClickAt(Blank(), "Add new animation category...");
+         },
+         "Global Animations\n  Walk\nHeroes\n"},
+        {"a new animation in the selected category",
+         [&] {
+             Tree().setCurrentItem(Item("Heroes"));
+             NewAnimation("Run");
+         },
+         "Global Animations\n  Walk\nHeroes\n  Run\n"},
+        {"an animation renamed", [&] { Rename(Item("Walk"), "Stroll"); }, "Global Animations\n  Stroll\nHeroes\n  Run\n"},
+        {"a category renamed", [&] { Rename(Item("Heroes"), "Goodies"); }, "Global Animations\n  Stroll\nGoodies\n  Run\n"},
+        {"an animation dragged into a category",
+         [&] {
+             Tree().expandAll();
+             const QPoint from = Tree().LabelRect(Item("Stroll")).center();
+             const QPoint to = Tree().LabelRect(Item("Goodies")).center();
+             QTest::mousePress(Tree().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             for (QPoint at : {from + QPoint(QApplication::startDragDistance() + 1, 0), to}) {
+                 QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(Tree().viewport()->mapToGlobal(at)),
+                                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(Tree().viewport(), &move);
+             }
+             QTest::mouseRelease(Tree().viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         "Global Animations\nGoodies\n  Run\n  Stroll\n"},
+        {"another animation chosen", [&] { ClickLabel(Item("Run")); }, "Global Animations\nGoodies\n  Run\n  Stroll\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modified = false;
+        c.gesture();
+        EXPECT_TRUE(modified);
+        EXPECT_EQ(Describe(), c.tree);
+        Tree().RebuildFromBank();
+        EXPECT_EQ(Describe(), c.tree) << "built again from the bank";
+    }
+    // Built again, the tree selects the current animation without making it current anew.
+    EXPECT_EQ(Tree().currentItem(), Item("Run"));
+    EXPECT_EQ(bank->GetCurrentAnimation(), bank->FindAnimation("Run"));
+    modified = false;
+    Tree().RebuildFromBank();
+    EXPECT_FALSE(modified);
+    EXPECT_TRUE(messages.Messages().empty());
+    GetWorkspaceHistory().SetModifiedFlag(nullptr);
+}
+
+} // namespace

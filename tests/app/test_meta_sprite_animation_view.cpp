@@ -455,10 +455,15 @@ TEST_F(AnimationViewTest, AnchorToolAnchorsTheEntryOnTheHotSpotClickedAndAnchorM
     AddHotSpotsToEveryFrame({{4, 5}, {30, 20}});
     view->SetZoom(2);
     UseTool(CAnimationToolPanel::kIdSetAnchor);
+    bool modified = false;
+    GetWorkspaceHistory().SetModifiedFlag(&modified);
     Click(*view, QPoint(kAreaWidth - 5, 5));
     EXPECT_EQ(animation->Get(0)->GetAnchor(), 0) << "a click on no hotspot";
+    EXPECT_FALSE(modified);
     Click(*view, Inside(QPoint(4, 5)));
     EXPECT_EQ(animation->Get(0)->GetAnchor(), 1);
+    EXPECT_TRUE(modified) << "the workspace stores the anchor";
+    GetWorkspaceHistory().SetModifiedFlag(nullptr);
     EXPECT_EQ(animation->Get(1)->GetAnchor(), 0) << "only the current entry";
     EXPECT_EQ(GetWorkspaceHistory().Count(), 0) << "not undoable";
     const QPoint centre(kAreaWidth / 2 / 2 * 2, kAreaHeight / 2 / 2 * 2);

@@ -381,8 +381,11 @@ TEST_F(MetaSpriteStripTest, SetSpeedIsInsertedFromThePopupAndEditedByADoubleClic
     Redo();
     EXPECT_EQ("f0 speed100 f1 speed100", Entries());
 
-    // A double click on a <SetSpeed> asks for its speed; on a frame it does nothing.
+    // A double click on a <SetSpeed> asks for its speed; on a frame it does nothing. The new speed
+    // is saved with the workspace, so it marks it modified.
     speeds.answers = {250};
+    bool modified = false;
+    GetWorkspaceHistory().SetModifiedFlag(&modified);
     for (int32_t cell : {0, 1}) {
         const QPoint at = CellCentre(Animation(), cell);
         Mouse(Animation(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -392,6 +395,8 @@ TEST_F(MetaSpriteStripTest, SetSpeedIsInsertedFromThePopupAndEditedByADoubleClic
     }
     EXPECT_EQ(std::vector<uint16_t>({100}), speeds.shown);
     EXPECT_EQ("f0 speed250 f1 speed100", Entries());
+    EXPECT_TRUE(modified);
+    GetWorkspaceHistory().SetModifiedFlag(nullptr);
 
     // The cell shows the command as the command draws itself.
     const QImage shown = Animation().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
