@@ -21,6 +21,7 @@
 #include "spriteeditor/meta_sprite_command.h"
 #include "spriteeditor/meta_sprite_frame.h"
 #include "spriteeditor/move_hot_spots_command.h"
+#include "spriteeditor/set_anchor_command.h"
 #include "spriteeditor/set_speed_command_frame.h"
 #include "spriteeditor/sprite_bank.h"
 
@@ -354,12 +355,18 @@ void CMetaSpriteAnimationView::OnNotice(int32_t notice, int32_t wParam)
 {
     switch (notice) {
     case WM_SPRITE_ANIMATION_CHANGED:
-        Stop();
+        // Only the timer stops: the keyboard stays where the user put it (in the tree, say).
+        StopTimer();
         m_playSpeed = 0;
         ShowEntry(0);
         break;
     case WM_SPRITE_CONTENT_CHANGED:
-        if (!GetCurrentFrame()) ShowEntry(0);
+        // Back to entry 0 when the entry shown is no frame any more; the animation strip's cursor
+        // follows, so that it always marks the entry shown here.
+        if (!GetCurrentFrame() && m_currentEntry != 0) {
+            ShowEntry(0);
+            if (m_page) m_page->PostToPanes(WM_SPRITE_SELECT_ENTRY, 0);
+        }
         update();
         break;
     case WM_SPRITE_SELECT_ENTRY:
@@ -384,9 +391,14 @@ bool CMetaSpriteAnimationView::Play()
 
 void CMetaSpriteAnimationView::Stop()
 {
+    StopTimer();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CMetaSpriteAnimationView::StopTimer()
+{
     m_timers->KillTimer(kPlaybackTimer);
     m_playing = false;
-    setFocus(Qt::OtherFocusReason);
 }
 
 void CMetaSpriteAnimationView::OnTimer(int32_t id)
@@ -684,9 +696,10 @@ void CMetaSpriteAnimationView::PressLeft(QPoint at, int32_t tool)
     } else if (tool == CAnimationToolPanel::kIdSetAnchor) {
         const int32_t hit = HitTestHotSpot(at);
         CAnimationEntry* entry = CurrentEntry();
-        if (hit < 0 || !entry || entry->GetKind() != CAnimationEntry::kSpriteFrame) return;
-        entry->SetAnchor(hit);
-        update();
+        if (hit < 0 || !entry || entry->GetKind() != CAnimationEntry::kSpriteFrame || entry->GetAnchor() == hit) return;
+        Execute(std::unique_ptr<CEditCommand>(new (std::nothrow)
+                                                  CSetAnchorCommand(this, animation->GetName(), m_currentEntry, hit)),
+                CSetAnchorCommand::kReport.whenFailed);
     } else if (tool == CAnimationToolPanel::kIdPan) {
         m_panStart = at;
     }

@@ -76,6 +76,7 @@ public:
     // Playback of the current animation on timer 1 at its speed; false (after "ERROR : Can't play
     // animation") when the timer cannot run, or without an animation.
     bool Play();
+    // The stop button: playback stops and the keyboard goes to the view.
     void Stop();
     bool IsPlaying() const { return m_playing; }
     // The milliseconds playback waits between two shown entries: the animation's speed when it
@@ -128,6 +129,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Playback stops, the focus stays where it is.
+    void StopTimer();
     CMetaSpriteAnimation* Animation() const;
     CAnimationEntry* CurrentEntry() const;
     // Where frame pixel (0, 0) lies on the screen; false when no frame is shown.

@@ -10,7 +10,9 @@
 #include "spriteeditor/delete_animation_frames_command.h"
 #include "spriteeditor/meta_sprite_animation.h"
 #include "spriteeditor/move_animation_frames_command.h"
+#include "spriteeditor/set_speed_command.h"
 #include "spriteeditor/set_speed_command_frame.h"
+#include "spriteeditor/speed_dialog_service.h"
 #include "spriteeditor/sprite_bank.h"
 
 #include <QApplication>
@@ -305,10 +307,19 @@ void CMetaSpriteStripView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_mode != kAnimation) return;
     CMetaSpriteAnimation* animation = GetSpriteBank().GetCurrentAnimation();
     const CAnimationEntry* entry = animation ? animation->Get(m_cursor) : nullptr;
-    if (CCommandFrame* command = entry ? entry->GetCommandFrame() : nullptr) {
+    CCommandFrame* command = entry ? entry->GetCommandFrame() : nullptr;
+    if (!command) return;
+    // A new speed goes through a command of its own, so that it can be undone.
+    if (auto* speed = dynamic_cast<CSetSpeedCommandFrame*>(command)) {
+        uint16_t value = speed->GetSpeed();
+        if (GetSpeedDialogService().AskSpeed(value) && value != speed->GetSpeed())
+            RunMetaSpriteCommand(std::unique_ptr<CEditCommand>(new (std::nothrow) CSetSpeedCommand(
+                                     this, animation->GetName(), m_cursor, value)),
+                                 CSetSpeedCommand::kReport);
+    } else {
         command->EditParameters();
-        viewport()->update();
     }
+    viewport()->update();
 }
 
 void CMetaSpriteStripView::keyPressEvent(QKeyEvent* event)
@@ -521,6 +532,9 @@ void CMetaSpriteStripView::dropEvent(QDropEvent* event)
     event->setDropAction(feedback);
     event->accept();
     viewport()->update();
+    // The cursor followed the drag without telling anyone; now the view shows the entry it marks
+    // (the first one dropped or moved there).
+    if (m_mode == kAnimation && m_page) m_page->PostToPanes(WM_SPRITE_SELECT_ENTRY, m_cursor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -532,8 +546,12 @@ bool CMetaSpriteStripView::event(QEvent* event)
     case 0:
         return QAbstractScrollArea::event(event);
     case WM_SPRITE_ANIMATION_CHANGED:
-        // Another animation has another number of cells.
-        if (m_mode == kAnimation) UpdateExtent();
+        // Another animation has another number of cells; the view shows its first entry, and the
+        // cursor marks it.
+        if (m_mode == kAnimation) {
+            m_cursor = 0;
+            UpdateExtent();
+        }
         return true;
     case WM_SPRITE_SELECT_ENTRY:
         if (m_mode == kAnimation) {

@@ -1,10 +1,16 @@
 #pragma once
 #include "spriteeditor/meta_sprite_command.h"
 
+#include <memory>
 #include <vector>
 
+class CAnimationEntry;
+class CMetaSpriteAnimation;
+class CMetaSpriteFrame;
+
 // Inserts entries showing frames of the bank (by their indices in the bank's frame list) into an
-// animation, the first at position and the others after it in the given order.
+// animation, the first at position and the others after it in the given order. Undo keeps the
+// entries it takes out, so that redo gives them back exactly as they were (their anchors included).
 class CAddSpriteFramesCommand : public CMetaSpriteCommand
 {
 public:
@@ -19,8 +25,13 @@ public:
     int32_t Undo() override;
 
 private:
+    // Inserts a copy of entries[i] (or, before the first undo, a new entry showing frames[i]).
+    bool InsertEntries(CMetaSpriteAnimation& animation, const std::vector<CMetaSpriteFrame*>& frames, int32_t at);
+
     bool m_hasIndices;
     std::vector<int32_t> m_frameIndices;
     int32_t m_position;
     int32_t m_insertedAt = -1;
+    // The entries the last undo took out, in order.
+    std::vector<std::unique_ptr<CAnimationEntry>> m_undone;
 };

@@ -12,6 +12,11 @@ CMoveAnimationFramesCommand::CMoveAnimationFramesCommand(CMetaSpriteView* view, 
 {
 }
 
+bool CMoveAnimationFramesCommand::IsNoMove() const
+{
+    return m_entryIndices.empty() || std::binary_search(m_entryIndices.begin(), m_entryIndices.end(), m_target);
+}
+
 int32_t CMoveAnimationFramesCommand::BlockStart(int32_t entryCount) const
 {
     const int32_t count = int32_t(m_entryIndices.size());

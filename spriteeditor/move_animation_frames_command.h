@@ -6,7 +6,8 @@
 // Moves entries of an animation, keeping their order, as one block to a target entry index. Moving
 // backwards (target before the first selected entry) the block starts at the target; moving forwards
 // it ends at the target (at the last entry for a target past it), so dropping on the empty cell after
-// the last entry moves the block to the end. Undo puts every entry back where it was.
+// the last entry moves the block to the end. A target among the moved entries moves nothing. Undo
+// puts every entry back where it was.
 class CMoveAnimationFramesCommand : public CMetaSpriteCommand
 {
 public:
@@ -21,8 +22,8 @@ public:
     int32_t Undo() override;
 
 private:
-    // Nothing to do: no entries, or the target is the first selected entry.
-    bool IsNoMove() const { return m_entryIndices.empty() || m_target == m_entryIndices.front(); }
+    // Nothing to do: no entries, or the target is one of them (a selection dropped onto itself).
+    bool IsNoMove() const;
     // The index the moved block starts at in an animation of entryCount entries.
     int32_t BlockStart(int32_t entryCount) const;
     // Moves the entries one way or the other (undo: backwards) with the checks both steps share.

@@ -5,7 +5,7 @@
 
 // Shifts hotspots, by their numbers, by (dx, dy) frame pixels in the frames of a range of entries;
 // undo shifts them back. A frame lacking one of the numbers is skipped for it; a frame shown by
-// several entries of the range is shifted once per entry.
+// several entries of the range is shifted once.
 class CMoveHotSpotsCommand : public CMetaSpriteCommand
 {
 public:

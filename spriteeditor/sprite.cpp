@@ -13,9 +13,8 @@ bool CSprite::CutFrom(const CPictureBitmap& sheet, const std::string& sheetFileN
                       int32_t right, int32_t bottom)
 {
     if (sheet.bitsPerPixel != 8 || !sheet.palette) return false;
-    auto inside = [](int32_t value, int32_t size) { return value >= 0 && value < size; };
-    if (!inside(left, sheet.width) || !inside(right, sheet.width) || !inside(top, sheet.height) ||
-        !inside(bottom, sheet.height) || left > right || top > bottom)
+    // Right and bottom are exclusive: a frame may reach the sheet's last column and row.
+    if (left < 0 || top < 0 || left >= right || top >= bottom || right > sheet.width || bottom > sheet.height)
         return false;
     try {
         copyRect(sheet, left, right, top, bottom);

@@ -25,9 +25,9 @@ public:
     int32_t GetSheetTop() const { return m_sheetTop; }
 
     // Cuts columns left..right-1 of rows top..bottom-1 out of sheet, which becomes the sprite's
-    // sheet. The sheet must be 8-bit with a palette, and left and right must lie in 0..width-1, top
-    // and bottom in 0..height-1, so a rectangle reaching the sheet's right or bottom edge is
-    // refused. On failure (false) the sprite keeps its previous pixels.
+    // sheet. The sheet must be 8-bit with a palette and the rectangle must lie inside it, at least
+    // one pixel wide and high (it may reach the sheet's last column and row). On failure (false)
+    // the sprite keeps its previous pixels.
     bool CutFrom(const CPictureBitmap& sheet, const std::string& sheetFileName, int32_t left, int32_t top,
                  int32_t right, int32_t bottom);
 

@@ -7,19 +7,35 @@
 #include "spriteeditor/meta_sprite_page.h"
 #include "spriteeditor/sprite_bank.h"
 
+namespace {
+
+// "ERROR : Can't import sprites : <path>", and why on the next line when that is known.
+void ReportFailedSheet(const std::string& path, std::string why)
+{
+    std::string text = FormatSubjectMessage(LoadText(IDS_CANT_IMPORT_SPRITES), path.c_str(), SubjectLayout::Inline);
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    if (!why.empty()) text += "\n" + why;
+    GetMessageService().ShowText(text.c_str());
+}
+
+} // namespace
+
 bool ImportSpriteSheetFiles(CSpriteBank& bank, const std::vector<std::string>& paths)
 {
+    bool imported = true;
     {
         CWaitCursor wait;
         for (const std::string& path : paths) {
-            if (!bank.ImportSpriteSheet(path.c_str())) {
-                GetMessageService().ShowString(IDS_CANT_IMPORT_SPRITES);
-                return false;
-            }
+            std::string why;
+            if (bank.ImportSpriteSheet(path.c_str(), &why)) continue;
+            ReportFailedSheet(path, why);
+            imported = false;
+            break;
         }
     }
+    // What the sheets before a failure gave shows at once.
     if (CMetaSpritePage* page = bank.GetOwner()) page->UpdateSpriteStrips();
-    return true;
+    return imported;
 }
 
 bool RunImportSpriteSheetsCommand()

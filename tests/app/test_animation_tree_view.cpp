@@ -307,3 +307,26 @@ TEST_F(AnimationTreeTest, EveryGestureChangesTheBankAndMarksTheWorkspace)
 }
 
 } // namespace
+
+namespace {
+
+// Choosing an animation in the tree leaves the keyboard there: Down goes on to the next animation,
+// and F2 renames the one chosen.
+TEST_F(AnimationTreeTest, TheKeyboardStaysInTheTreeWhenAnAnimationIsChosen)
+{
+    NewAnimation("Walk");
+    NewAnimation("Run");
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    Tree().setFocus();
+    ClickLabel(Item("Walk"));
+    Deliver();
+    EXPECT_EQ(bank->GetCurrentAnimation(), bank->FindAnimation("Walk"));
+    EXPECT_TRUE(Tree().hasFocus());
+    QTest::keyClick(&Tree(), Qt::Key_Down);
+    Deliver();
+    EXPECT_EQ(bank->GetCurrentAnimation(), bank->FindAnimation("Run"));
+    EXPECT_TRUE(Tree().hasFocus());
+}
+
+} // namespace

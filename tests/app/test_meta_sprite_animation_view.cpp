@@ -465,7 +465,15 @@ TEST_F(AnimationViewTest, AnchorToolAnchorsTheEntryOnTheHotSpotClickedAndAnchorM
     EXPECT_TRUE(modified) << "the workspace stores the anchor";
     GetWorkspaceHistory().SetModifiedFlag(nullptr);
     EXPECT_EQ(animation->Get(1)->GetAnchor(), 0) << "only the current entry";
-    EXPECT_EQ(GetWorkspaceHistory().Count(), 0) << "not undoable";
+    // An undoable command, named in the Edit menu; a click on the anchor it already has is none.
+    ASSERT_EQ(GetWorkspaceHistory().Count(), 1);
+    EXPECT_EQ(GetWorkspaceHistory().CursorCommand()->GetName(), "MetaSpriteEditor : Set Anchor");
+    Click(*view, Inside(QPoint(4, 5)));
+    EXPECT_EQ(GetWorkspaceHistory().Count(), 1);
+    ASSERT_EQ(GetWorkspaceHistory().Undo(), 1);
+    EXPECT_EQ(animation->Get(0)->GetAnchor(), 0);
+    ASSERT_EQ(GetWorkspaceHistory().Redo(), 1);
+    EXPECT_EQ(animation->Get(0)->GetAnchor(), 1);
     const QPoint centre(kAreaWidth / 2 / 2 * 2, kAreaHeight / 2 / 2 * 2);
     view->ToolPanel()->Button(CAnimationToolPanel::kIdAnchorMode)->click();
     EXPECT_TRUE(view->IsAnchorMode());

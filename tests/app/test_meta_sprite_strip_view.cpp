@@ -2,6 +2,7 @@
 // paint, selection with Shift and Ctrl, frames dragged into the animation at the cursor, entries
 // moved and deleted, <SetSpeed> inserted from the popup and edited by a double click, with undo
 // and redo of every edit.
+#include "app/meta_sprite_animation_view.h"
 #include "spriteeditor/sprite.h"
 #include "tests/app/meta_sprite_fixture.h"
 
@@ -397,6 +398,16 @@ TEST_F(MetaSpriteStripTest, SetSpeedIsInsertedFromThePopupAndEditedByADoubleClic
     EXPECT_EQ("f0 speed250 f1 speed100", Entries());
     EXPECT_TRUE(modified);
     GetWorkspaceHistory().SetModifiedFlag(nullptr);
+    // The new speed is an undoable command; the same speed again is none.
+    EXPECT_EQ(GetWorkspaceHistory().CursorCommand()->GetName(), "MetaSpriteEditor : Set Speed");
+    Undo();
+    EXPECT_EQ("f0 speed100 f1 speed100", Entries());
+    Redo();
+    EXPECT_EQ("f0 speed250 f1 speed100", Entries());
+    const int32_t commands = GetWorkspaceHistory().Count();
+    speeds.answers = {250};
+    Mouse(Animation(), QEvent::MouseButtonDblClick, CellCentre(Animation(), 1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(GetWorkspaceHistory().Count(), commands);
 
     // The cell shows the command as the command draws itself.
     const QImage shown = Animation().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -408,6 +419,53 @@ TEST_F(MetaSpriteStripTest, SetSpeedIsInsertedFromThePopupAndEditedByADoubleClic
         bank->GetCurrentAnimation()->Get(3)->GetCommandFrame()->Draw(painter, 0, 0, h, h);
     }
     EXPECT_EQ(expected, shown.copy(3 * (h + 2), 0, h, h));
+}
+
+// The animation strip's cursor always marks the entry the animation view shows: after a click,
+// a change of animation, a drop of frames, a move of entries and an insertion that sends the view
+// back to the first entry.
+TEST_F(MetaSpriteStripTest, TheCursorMarksTheEntryTheViewShows)
+{
+    ImportHeroes();
+    auto& view = *static_cast<CMetaSpriteAnimationView*>(page->GetPane(CMainViewMetaSprites::kAnimationView));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> gesture;
+        int32_t entry;
+    };
+    const Case cases[] = {
+        {"a click on an entry", [&] { Click(Animation(), 2); }, 2},
+        {"another animation", [&] { MakeAnimation("Run", {0, 1, 2}); }, 0},
+        {"frames dropped at cell 2",
+         [&] {
+             Select(Frames(), {1});
+             Drag(Frames(), 1, Animation(), 2);
+         },
+         2},
+        {"entries moved to cell 0",
+         [&] {
+             Select(Animation(), {3});
+             Drag(Animation(), 3, Animation(), 0);
+         },
+         0},
+        {"a <SetSpeed> inserted where the view is, which shows no frame then",
+         [&] {
+             Click(Animation(), 1);
+             Deliver();
+             RightClick(Animation(), 1, "Insert <SetSpeed> command...");
+         },
+         0},
+    };
+    MakeAnimation("Walk", {0, 1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.gesture();
+        Deliver();
+        Deliver(); // what the panes posted while they handled the notices
+        EXPECT_EQ(view.GetCurrentEntry(), c.entry);
+        EXPECT_EQ(Animation().GetCursor(), c.entry);
+    }
 }
 
 } // namespace

@@ -48,7 +48,9 @@ TEST_F(SpriteImportTest, FileImportSpriteSheetsCutsTheChosenSheets)
     const Case cases[] = {
         {"cancelled", {}, 0, {}, 0},
         {"a sheet", {heroes}, 3, {}, 1},
-        {"a sheet that is not 8-bit after one that is", {heroes, notEightBit}, 3, {"ERROR : Can't import sprites"}, 1},
+        // What came in before the failure shows at once: the strips are updated again.
+        {"a sheet that is not 8-bit after one that is", {heroes, notEightBit}, 3,
+         {"ERROR : Can't import sprites : " + notEightBit + "\nnot an 8-bit picture"}, 2},
     };
     for (const Case& c : cases) {
         messages.Clear();

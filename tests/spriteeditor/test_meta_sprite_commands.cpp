@@ -1,4 +1,4 @@
-// The seven metasprite commands, run through the application's history as the panes run them.
+// The metasprite commands, run through the application's history as the panes run them.
 #include "foundation/shared_item_registry.h"
 #include "history/workspace_history.h"
 #include "spriteeditor/add_command_frame_command.h"
@@ -8,6 +8,8 @@
 #include "spriteeditor/delete_hot_spots_command.h"
 #include "spriteeditor/move_animation_frames_command.h"
 #include "spriteeditor/move_hot_spots_command.h"
+#include "spriteeditor/set_anchor_command.h"
+#include "spriteeditor/set_speed_command.h"
 #include "spriteeditor/set_speed_command_frame.h"
 #include "tests/spriteeditor/sprite_test_support.h"
 
@@ -121,7 +123,9 @@ TEST_F(CommandTest, MoveAnimationFramesKeepsTheBlockTogether)
         {"target on the first selected entry: nothing moves", {2, 4}, 2, "e0 e1 e2 e3 e4 e5"},
         {"no entries: nothing moves", {}, 3, "e0 e1 e2 e3 e4 e5"},
         {"selected entries on both sides of the target move as one block", {1, 5}, 3, "e0 e2 e1 e5 e3 e4"},
-        {"a block that cannot end at the target starts at 0", {0, 1, 2}, 1, "e0 e1 e2 e3 e4 e5"},
+        {"a block that cannot end at the target starts at 0", {0, 2, 3}, 1, "e0 e2 e3 e1 e4 e5"},
+        {"a selection dropped onto one of its own entries: nothing moves", {1, 2, 3}, 2, "e0 e1 e2 e3 e4 e5"},
+        {"onto its last entry: nothing moves either", {1, 3}, 3, "e0 e1 e2 e3 e4 e5"},
     };
     for (const Case& c : cases) {
         SetEntries({0, 1, 2, 3, 4, 5});
@@ -304,9 +308,9 @@ TEST_F(CommandTest, MoveHotSpotsShiftsAndShiftsBack)
     NumberHotSpots(0, 3);
     NumberHotSpots(1, 2);
     const Indices numbers = {2, 0};
-    // Frame 1 has no hotspot 2: skipped there. Frame 0 stands twice in the range: shifted twice.
+    // Frame 1 has no hotspot 2: skipped there. Frame 0 stands twice in the range: shifted once.
     DoUndoRedo(new CMoveHotSpotsCommand(&view, numbers.data(), 2, 3, -2, "Walk", 0, 3),
-               [&] { return HotSpots(0) + " " + HotSpots(1); }, "(6,-4)(11,0)(18,-4) (3,-2)(11,0)", "range 0..3");
+               [&] { return HotSpots(0) + " " + HotSpots(1); }, "(3,-2)(11,0)(15,-2) (3,-2)(11,0)", "range 0..3");
     // Shifts wrap in 16 bits and unwrap on undo.
     SetEntries({0, -1, 1, 0});
     NumberHotSpots(1, 2);
@@ -329,9 +333,11 @@ TEST_F(CommandTest, EveryCommandFailsWhenItsAnimationIsGone)
         {"Delete HotSpots", [&] { return new CDeleteHotSpotsCommand(&view, one.data(), 1, "Walk", 0, 0); }},
         {"Move Animation Frames", [&] { return new CMoveAnimationFramesCommand(&view, one.data(), 1, "Walk", 1); }},
         {"Move HotSpots", [&] { return new CMoveHotSpotsCommand(&view, one.data(), 1, 1, 1, "Walk", 0, 0); }},
+        {"Set Anchor", [&] { return new CSetAnchorCommand(&view, "Walk", 0, 1); }},
+        {"Set Speed", [&] { return new CSetSpeedCommand(&view, "Walk", 2, 40); }},
     };
     for (const auto& [what, make] : factories) {
-        SetEntries({0, 1});
+        SetEntries({0, 1, -1});
         NumberHotSpots(0, 2);
         std::unique_ptr<CEditCommand> command(make());
         animation->SetName("Run");
@@ -378,9 +384,13 @@ TEST_F(CommandTest, CommandsRefreshTheirPaneAndTellThePage)
         {"hotspots of one entry: that entry is shown",
          [&](CMetaSpriteView* v) { return new CDeleteHotSpotsCommand(v, one.data(), 1, "Walk", 0, 0); },
          {{WM_SPRITE_SELECT_ENTRY, 0}, {WM_SPRITE_SELECT_ENTRY, 0}}, "MetaSpriteEditor : Delete HotSpots"},
+        {"an anchor: its entry is shown", [&](CMetaSpriteView* v) { return new CSetAnchorCommand(v, "Walk", 1, 0); },
+         {{WM_SPRITE_SELECT_ENTRY, 1}, {WM_SPRITE_SELECT_ENTRY, 1}}, "MetaSpriteEditor : Set Anchor"},
+        {"a speed: the entries changed", [&](CMetaSpriteView* v) { return new CSetSpeedCommand(v, "Walk", 2, 50); },
+         {content, content}, "MetaSpriteEditor : Set Speed"},
     };
     for (const Case& c : cases) {
-        SetEntries({0, 1});
+        SetEntries({0, 1, -1});
         NumberHotSpots(0, 2);
         page.notices.clear();
         view.refreshes = 0;
@@ -433,6 +443,10 @@ TEST_F(CommandTest, PanesReportWhatTheirCommandsCouldNotDo)
          {memory, "ERROR : Can't drop content !"}},
         {"Move HotSpots", CMoveHotSpotsCommand::kReport,
          [&] { return new CMoveHotSpotsCommand(&view, missing.data(), 1, 1, 1, "Walk", 5, 5); }, {"ERROR : Can't execute command"}},
+        {"Set Anchor on no entry", CSetAnchorCommand::kReport, [&] { return new CSetAnchorCommand(&view, "Walk", 5, 1); },
+         {"ERROR : Can't execute command"}},
+        {"Set Speed on a frame entry", CSetSpeedCommand::kReport, [&] { return new CSetSpeedCommand(&view, "Walk", 0, 50); },
+         {"ERROR : Can't execute command"}},
     };
     SetEntries({0});
     for (const Case& c : cases) {
@@ -446,6 +460,56 @@ TEST_F(CommandTest, PanesReportWhatTheirCommandsCouldNotDo)
                                      CAddSpriteFramesCommand::kReport));
     EXPECT_EQ(GetWorkspaceHistory().Count(), 1);
     EXPECT_EQ(Entries(), "e0 e0");
+}
+
+// Setting an anchor and a <SetSpeed> speed are commands like the others: undo gives back what the
+// entry had, redo what it was given.
+TEST_F(CommandTest, AnchorsAndSpeedsAreUndone)
+{
+    SetEntries({0, -1, 1});
+    NumberHotSpots(0, 3);
+    const auto anchors = [&] { return std::to_string(animation->Get(0)->GetAnchor()); };
+    DoUndoRedo(new CSetAnchorCommand(&view, "Walk", 0, 2), anchors, "2", "an anchor");
+    const auto speed = [&] {
+        return std::to_string(static_cast<CSetSpeedCommandFrame*>(animation->Get(1)->GetCommandFrame())->GetSpeed());
+    };
+    DoUndoRedo(new CSetSpeedCommand(&view, "Walk", 1, 40), speed, "40", "a speed");
+    // A command entry takes no anchor; a frame entry no speed.
+    for (CEditCommand* wrong : std::initializer_list<CEditCommand*>{new CSetAnchorCommand(&view, "Walk", 1, 1),
+                                                                    new CSetSpeedCommand(&view, "Walk", 0, 40)}) {
+        EXPECT_EQ(GetWorkspaceHistory().Do(wrong, 1), 0);
+        delete wrong;
+    }
+    EXPECT_EQ(anchors(), "2");
+}
+
+// Redoing a drop gives back the entries the undo took, as they were then: a drop, an anchor set on
+// a dropped entry, both undone and both redone, keeps the anchor; so does undoing and redoing the
+// drop alone after the anchor was set without a command.
+TEST_F(CommandTest, RedoingADropGivesBackTheEntriesAsTheyWere)
+{
+    SetEntries({0});
+    NumberHotSpots(1, 3);
+    const Indices dropped = {1, 1};
+    const auto state = [&] {
+        std::string text = Entries();
+        for (int32_t i = 0; i < animation->GetEntryCount(); ++i) text += " " + std::to_string(animation->Get(i)->GetAnchor());
+        return text;
+    };
+    ASSERT_EQ(GetWorkspaceHistory().Do(new CAddSpriteFramesCommand(&view, dropped.data(), 2, "Walk", 1), 1), 1);
+    ASSERT_EQ(GetWorkspaceHistory().Do(new CSetAnchorCommand(&view, "Walk", 2, 2), 1), 1);
+    EXPECT_EQ(state(), "e0 e1 e1 0 0 2");
+    ASSERT_EQ(GetWorkspaceHistory().Undo(), 1);
+    ASSERT_EQ(GetWorkspaceHistory().Undo(), 1);
+    EXPECT_EQ(state(), "e0 0");
+    ASSERT_EQ(GetWorkspaceHistory().Redo(), 1);
+    ASSERT_EQ(GetWorkspaceHistory().Redo(), 1);
+    EXPECT_EQ(state(), "e0 e1 e1 0 0 2");
+    animation->Get(1)->SetAnchor(1);
+    GetWorkspaceHistory().Undo();
+    ASSERT_EQ(GetWorkspaceHistory().Undo(), 1);
+    ASSERT_EQ(GetWorkspaceHistory().Redo(), 1);
+    EXPECT_EQ(state(), "e0 e1 e1 0 1 0");
 }
 
 } // namespace

@@ -111,12 +111,15 @@ TEST_F(SheetImportTest, SheetsThatFailKeepWhatCameBefore)
         const char* message; // a part of the one message shown, or null for none
     };
     const Case cases[] = {
-        {"a frame whose top run reaches the right edge stops the import",
+        {"a frame whose top run reaches the right edge is cut up to it",
          [](const CTestTempDir& d) { return WriteSheet(d, "edge.bmp", {".....", ".X1..", ".1...", "...X1", "...1.", "....."}); },
-         false, "edge_1 2x2@1,1\n", nullptr},
-        {"a frame whose left column reaches the bottom edge stops it too",
+         true, "edge_1 2x2@1,1\nedge_2 2x2@3,3\n", nullptr},
+        {"a frame whose left column reaches the bottom edge too",
          [](const CTestTempDir& d) { return WriteSheet(d, "low.bmp", {"......", ".X1...", ".1.X1.", "...1..", "...1.."}); },
-         false, "low_1 2x2@1,1\n", nullptr},
+         true, "low_1 2x2@1,1\nlow_2 2x3@3,2\n", nullptr},
+        {"a frame in the sheet's bottom right corner, one pixel square",
+         [](const CTestTempDir& d) { return WriteSheet(d, "corner.bmp", {"...", "...", "..X"}); }, true,
+         "corner_1 1x1@2,2\n", nullptr},
         {"a 24-bit sheet imports nothing, silently",
          [](const CTestTempDir& d) { return WriteTrueColourSheet(d, "true.bmp", 8, 8); }, false, "", nullptr},
         {"a sheet without 16 succeeds with nothing",
@@ -266,8 +269,8 @@ TEST_F(SheetImportTest, ImportCommandAsksForFilesAndStopsAtTheFirstFailure)
     const Case cases[] = {
         {"cancelled", {}, false, "", {}, 0},
         {"every file in order", {good, other}, true, "good_1 2x2@1,1\nother_1 2x2@1,1\n", {}, 1},
-        {"a failing file stops the rest; the strips stay as they were", {good, flat, other}, false,
-         "good_1 2x2@1,1\n", {"ERROR : Can't import sprites"}, 0},
+        {"a failing file stops the rest, says which and why; the strips show what came before", {good, flat, other},
+         false, "good_1 2x2@1,1\n", {"ERROR : Can't import sprites : " + flat + "\nnot an 8-bit picture"}, 1},
     };
     for (const Case& c : cases) {
         CSpriteBank fresh(&page);

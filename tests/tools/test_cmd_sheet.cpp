@@ -48,9 +48,11 @@ TEST(QmToolSheet, AFailingSheetStopsTheImportAfterListingWhatCameBefore)
         std::string err;
     };
     const Case cases[] = {
-        {"a sheet that is not 8-bit", TestDataPath("spriteeditor/rose.ref.png"), "Quillmere: ERROR : Can't import sprites\n"},
+        {"a sheet that is not 8-bit", TestDataPath("spriteeditor/rose.ref.png"),
+         "Quillmere: ERROR : Can't import sprites : " + TestDataPath("spriteeditor/rose.ref.png") +
+             "\nnot an 8-bit picture\n"},
         {"a file that is no picture", junk,
-         "Quillmere: Decoder error: Unknown file type.\n\nQuillmere: ERROR : Can't import sprites\n"},
+         "Quillmere: ERROR : Can't import sprites : " + junk + "\nDecoder error: Unknown file type.\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunQmTool({"sheet", TestDataPath("spriteeditor/heroes.png"), c.failing,
