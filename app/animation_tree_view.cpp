@@ -3,6 +3,7 @@
 #include "app/main_view_meta_sprites.h"
 #include "app/meta_sprite_dialogs.h"
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
 #include "spriteeditor/meta_sprite_animation.h"
@@ -16,12 +17,15 @@ CAnimationTreeView::CAnimationTreeView(CMainViewMetaSprites* page, QWidget* pare
 
 QString CAnimationTreeView::FromName(const std::string& name)
 {
-    return QString::fromLatin1(name.c_str());
+    return NameText(name);
 }
 
 std::string CAnimationTreeView::ToName(const QString& text)
 {
-    return text.toLatin1().toStdString();
+    // The items show stored names, whose bytes always come back.
+    std::string name;
+    NameBytes(text, &name);
+    return name;
 }
 
 void CAnimationTreeView::RebuildFromBank()
@@ -69,7 +73,8 @@ bool CAnimationTreeView::AddAnimationItem(const std::string& name, QTreeWidgetIt
 bool CAnimationTreeView::OnRenameItem(const QString& oldText, const QString& newText)
 {
     CSpriteBank& bank = GetSpriteBank();
-    const std::string newName = ToName(newText);
+    std::string newName;
+    if (!NameBytesOrSay(newText, &newName)) return false;
     if (bank.FindAnimation(newName.c_str())) {
         GetMessageService().ShowString(IDS_ANIMATION_EXISTS);
         return false;
@@ -116,7 +121,8 @@ void CAnimationTreeView::OnRightButtonDown(QPoint position)
 
 bool CAnimationTreeView::OnRenameCategory(QTreeWidgetItem* item, const QString& newText)
 {
-    return GetSpriteBank().Categories().Rename(indexOfTopLevelItem(item), ToName(newText));
+    std::string name;
+    return NameBytesOrSay(newText, &name) && GetSpriteBank().Categories().Rename(indexOfTopLevelItem(item), name);
 }
 
 bool CAnimationTreeView::OnAddCategory(const QString& name)

@@ -1,13 +1,16 @@
 #include "app/box_message_service.h"
 
+#include "foundation/name_text.h"
+
 #include <QMessageBox>
 
 std::unique_ptr<QMessageBox> CBoxMessageService::BuildBox(const UserMessage& message) const
 {
     auto box = std::make_unique<QMessageBox>(m_parent);
-    box->setWindowTitle(QString::fromLatin1(message.caption.c_str()));
-    // Texts of the string table are Windows-1252; Latin-1 covers every character they use.
-    box->setText(QString::fromLatin1(message.text.c_str()));
+    box->setWindowTitle(DisplayText(message.caption));
+    // The string table's texts are plain ASCII; what they say about (paths, names) is shown as
+    // everywhere else.
+    box->setText(DisplayText(message.text));
     box->setTextFormat(Qt::PlainText);
     if (message.IsQuestion()) {
         box->setIcon(QMessageBox::Question);

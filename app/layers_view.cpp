@@ -3,6 +3,7 @@
 #include "app/map_notice_event.h"
 #include "display/pixels_dx.h"
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 #include "foundation/string_buf.h"
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
@@ -263,7 +264,7 @@ QString CLayersView::Title()
     if (!map) return QString::fromLatin1(kNothingTitle);
     // Asking the map for its active entry also makes that entry's layer the active layer.
     const ActiveEntry active = FindActiveEntry();
-    return active.layer ? QString::fromLatin1(active.layer->GetName()) : QString();
+    return active.layer ? NameText(active.layer->GetName()) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/map_dialog_base.h"
 
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -68,7 +69,7 @@ std::string CMapDialogBase::ToText(const QString& text)
 
 QString CMapDialogBase::FromText(const std::string& text)
 {
-    return QString::fromLatin1(text.c_str());
+    return NameText(text);
 }
 
 QRect CMapDialogBase::DluRect(int x, int y, int width, int height) const
@@ -114,9 +115,13 @@ bool CMapDialogBase::ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high,
 
 bool CMapDialogBase::ExchangeName(QLineEdit* edit, std::string* name)
 {
-    const std::string text = ToText(edit->text());
-    if (text.empty()) return Refuse(edit, "Please enter a name.");
-    *name = text;
+    if (edit->text().isEmpty()) return Refuse(edit, "Please enter a name.");
+    // A name is never stored changed: one the workspace cannot hold keeps the dialog open.
+    std::string bytes;
+    if (!NameBytes(edit->text(), &bytes))
+        return Refuse(edit, FormatSubjectMessage(kNameNotStorableText, edit->text().toStdString().c_str(),
+                                                 SubjectLayout::Inline));
+    *name = bytes;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/map_notice_event.h"
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
 #include "mapeditor/change_element_name_command.h"
@@ -57,12 +58,15 @@ bool CMapTreeView::RemoveRootChild(const char* text)
 
 QString CMapTreeView::FromName(const char* name)
 {
-    return QString::fromLatin1(name ? name : "");
+    return NameText(name ? name : "");
 }
 
 std::string CMapTreeView::ToName(const QString& text)
 {
-    return text.toLatin1().toStdString();
+    // Item texts are stored names, whose bytes always come back.
+    std::string name;
+    NameBytes(text, &name);
+    return name;
 }
 
 bool CMapTreeView::event(QEvent* event)

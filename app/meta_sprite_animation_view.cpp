@@ -11,6 +11,7 @@
 #include "display/drawing_context.h"
 #include "display/surface.h"
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 #include "foundation/string_table.h"
 #include "picture/picture_bitmap.h"
 #include "spriteeditor/add_hot_spot_command.h"
@@ -508,7 +509,7 @@ void CMetaSpriteAnimationView::Draw(sdm_cDrawingContext& dc)
         painter.restore();
     }
     if (m_moving) DrawMovePreview(dc);
-    if (CMetaSpriteAnimation* animation = Animation()) DrawName(dc, QString::fromStdString(animation->GetName()));
+    if (CMetaSpriteAnimation* animation = Animation()) DrawName(dc, NameText(animation->GetName()));
 }
 
 void CMetaSpriteAnimationView::DrawFrame(sdm_cDrawingContext& dc, const QRect& frameRect)

@@ -6,6 +6,7 @@
 // sprite that is not there, a speed out of range) is said, the status is 1 and the file is left
 // as it was.
 #include "foundation/message_service.h"
+#include "foundation/name_text.h"
 #include "foundation/shared_item_registry.h"
 #include "history/workspace_history.h"
 #include "spriteeditor/add_command_frame_command.h"
@@ -150,6 +151,11 @@ int Run(int argc, char** argv)
         speed = value;
     }
 
+    // Names typed in a shell are UTF-8; the workspace stores them as the editor does.
+    for (std::string* name : {&request.name, request.category ? &*request.category : nullptr}) {
+        if (name && !NameBytesOrSay(QString::fromUtf8(name->c_str()), name)) return 1;
+    }
+
     CHeadlessWorkspace workspace;
     // Only a workspace that loaded completely may be saved again: nothing it lost may be dropped.
     if (workspace.Open(request.workspace.c_str()) != CHeadlessWorkspace::Loaded::Whole) return 1;
@@ -162,8 +168,8 @@ int Run(int argc, char** argv)
     bank.SetCurrentAnimation(animation);
     if (!FillAnimation(*animation, frames, speed)) return 1;
     if (!workspace.Document().SaveWorkspace(workspace.Document().GetWorkspacePath())) return 1;
-    std::printf("%s: %s, %d entries\n", workspace.Document().GetWorkspacePath(), animation->GetName().c_str(),
-                animation->GetEntryCount());
+    std::printf("%s: %s, %d entries\n", workspace.Document().GetWorkspacePath(),
+                NameText(animation->GetName()).toUtf8().constData(), animation->GetEntryCount());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

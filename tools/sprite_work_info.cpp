@@ -1,5 +1,6 @@
 #include "tools/sprite_work_info.h"
 
+#include "foundation/name_text.h"
 #include "spriteeditor/set_speed_command_frame.h"
 #include "spriteeditor/sprite_bank.h"
 #include "tools/json_text.h"
@@ -11,6 +12,12 @@ namespace {
 std::string Bool(bool value)
 {
     return value ? "true" : "false";
+}
+
+// Typed names are stored in the editor's code page; listings are UTF-8.
+std::string Utf8(const std::string& name)
+{
+    return NameText(name).toStdString();
 }
 
 std::string Number(int32_t value)
@@ -70,10 +77,10 @@ SpriteWorkInfo SpriteWorkInfo::Describe(const CSpriteBank& bank)
         frameIndex.emplace(bank.GetFrame(i), i);
         info.frames.push_back(DescribeFrame(*bank.GetFrame(i)));
     }
-    for (int32_t i = 0; i < bank.Categories().GetCount(); ++i) info.categories.push_back(bank.Categories().GetName(i));
+    for (int32_t i = 0; i < bank.Categories().GetCount(); ++i) info.categories.push_back(Utf8(bank.Categories().GetName(i)));
     for (int32_t i = 0; i < bank.GetAnimationCount(); ++i) {
         const CMetaSpriteAnimation& a = *bank.GetAnimation(i);
-        Animation animation{a.GetName(), bank.Categories().GetName(a.GetCategory()), a.GetSpeed(),
+        Animation animation{Utf8(a.GetName()), Utf8(bank.Categories().GetName(a.GetCategory())), a.GetSpeed(),
                             &a == bank.GetCurrentAnimation(), {}};
         for (int32_t e = 0; e < a.GetEntryCount(); ++e) {
             const CAnimationEntry& entry = *a.Get(e);

@@ -330,3 +330,35 @@ TEST_F(AnimationTreeTest, TheKeyboardStaysInTheTreeWhenAnAnimationIsChosen)
 }
 
 } // namespace
+
+namespace {
+
+// A name is shown the same in the tree and the view, and one the workspace cannot store is refused
+// with a message instead of being changed: in the new-animation dialog (which stays open) and in
+// a rename (the old name stays).
+TEST_F(AnimationTreeTest, NamesAreShownAlikeAndNamesThatCannotBeStoredAreRefused)
+{
+    const QString euro = QString::fromUtf8("A\xE2\x82\xAC");
+    const QString check = QString::fromUtf8("A\xE2\x9C\x93");
+    // The dialog refuses, stays open, and is then cancelled.
+    dialogAnswers.push_back(TypeAndConfirm({{CNewAnimationDialog::kIdName, check}}));
+    EXPECT_EQ(page->CreateNewAnimation(), nullptr);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, "ERROR : This name holds characters that a workspace cannot store : " +
+                                        check.toStdString());
+    EXPECT_EQ(bank->GetAnimationCount(), 0);
+    dialogAnswers.push_back(TypeAndConfirm({{CNewAnimationDialog::kIdName, euro}}));
+    CMetaSpriteAnimation* animation = page->CreateNewAnimation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetName(), "A\x80");
+    QTreeWidgetItem* item = Tree().RootItem()->child(0);
+    EXPECT_EQ(item->text(0), euro);
+    // Renamed to a name that cannot be stored: refused, the old name shown.
+    messages.Clear();
+    Tree().LabelEditEnded(item, check);
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(animation->GetName(), "A\x80");
+    EXPECT_EQ(Tree().RootItem()->child(0)->text(0), euro);
+}
+
+} // namespace
