@@ -172,7 +172,7 @@ void CCurrentMapTreeView::SetActiveFromItem(QTreeWidgetItem* item)
         GetMessageService().ShowString(IDS_CANT_SET_ACTIVE_LAYER);
         return;
     }
-    map->GetField(field)->GetEntry(entry)->visible = 1;
+    map->GetField(field)->GetEntry(entry)->SetVisible(true);
     BuildFromMap(map);
     if (Page()) Page()->SelectEntry(IndexOfMap(map), int32_t(uint32_t(field) << 16 | uint32_t(entry)));
 }
@@ -207,7 +207,7 @@ void CCurrentMapTreeView::OnLeftButtonDown(QPoint position, Qt::MouseButtons, Qt
         if (hit.onIcon && g_currentMap && GetEntryOfItem(hit.item, &field, &entry)) {
             CMapField* mapField = g_currentMap->GetField(field);
             if (CMapFieldEntry* found = mapField ? mapField->GetEntry(entry) : nullptr) {
-                found->visible = found->visible ? 0 : 1;
+                found->SetVisible(found->visible == 0);
                 BuildFromMap(g_currentMap);
                 RepaintPage();
             }

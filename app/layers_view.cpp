@@ -75,6 +75,8 @@ const QCursor& ClearCursor()
 CLayersView::CLayersView(CMapPageLogic& page, QWidget* parent)
     : CTileCanvasView(parent), m_page(page), m_checker(QColor(0x33, 0x33, 0x33), QColor(0x66, 0x66, 0x66), 8, 8)
 {
+    // The map that shows a layer alone is the view's own, no part of the workspace.
+    m_ownMap.SetPartOfWorkspace(false);
     UpdateCursor();
 }
 

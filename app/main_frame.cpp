@@ -410,6 +410,8 @@ void CMainFrame::OnExport()
 {
     CPluginListDialog list(CPluginListDialog::kKindExporters, this);
     if (!RunModalDialog(list)) return;
+    // Whatever the plugin does, the unsaved work is on disk before it runs.
+    if (m_doc.IsModified()) m_doc.WriteRecoveryCopy(true);
     bool exported;
     {
         CWaitCursor wait;

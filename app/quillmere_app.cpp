@@ -7,6 +7,7 @@
 #include "app/process_objects.h"
 #include "app/qt_file_dialog_service.h"
 #include "app/qt_wait_cursor.h"
+#include "app/recovery_keeper.h"
 #include "app/recent_file_list.h"
 #include "app/save_changes_box.h"
 #include "app/set_speed_dialog.h"
@@ -20,6 +21,19 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSettings>
+
+namespace {
+
+// How long unsaved work waits before its first recovery copy: a minute, or QM_RECOVERY_DELAY_MS
+// milliseconds when that is set (to try recovery without waiting).
+int64_t RecoveryDelay()
+{
+    bool ok = false;
+    const int64_t delay = qEnvironmentVariable("QM_RECOVERY_DELAY_MS").toLongLong(&ok);
+    return ok && delay >= 0 ? delay : CRecoverySchedule::kDelayMs;
+}
+
+} // namespace
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv, CProcessObjects& objects)
     : QApplication(argc, argv), m_objects(objects)
@@ -77,6 +91,11 @@ bool CQuillmereApp::InitInstance()
     m_spriteBank = std::make_unique<CSpriteBank>(view ? view->MetaSpritesPage() : nullptr);
     SetApplicationSpriteBank(m_spriteBank.get());
 
+    // Copies of unsaved work are kept from now on; those an editor left when it did not close
+    // normally are offered before anything else is opened.
+    m_recovery = std::make_unique<CRecoveryKeeper>(*m_doc, std::make_unique<CRecoveryStore>(), RecoveryDelay());
+    m_recovery->OfferOrphans();
+
     // The command line: a workspace to open.
     return m_frame->ProcessShellCommand(QApplication::arguments());
 }
@@ -84,6 +103,9 @@ bool CQuillmereApp::InitInstance()
 int CQuillmereApp::ExitInstance(int result)
 {
     if (m_settings) m_settings->sync();
+    // A normal exit: the work was saved or the user chose to leave it.
+    if (m_recovery) m_recovery->Close();
+    m_recovery.reset();
     m_frame.reset();
     m_doc.reset();
     // After the frame, whose end empties the history: no recorded command outlives the bank's

@@ -11,6 +11,7 @@ class CQtSpeedDialogService;
 class CSpriteBank;
 class CQuillmereDoc;
 class CRecentFileList;
+class CRecoveryKeeper;
 class QSettings;
 class sdm_cDisplayDx;
 
@@ -50,4 +51,5 @@ private:
     std::unique_ptr<CQuillmereDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CSpriteBank> m_spriteBank;
+    std::unique_ptr<CRecoveryKeeper> m_recovery;
 };

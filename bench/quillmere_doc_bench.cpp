@@ -7,6 +7,7 @@
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_page_logic.h"
 #include "workspace/quillmere_doc.h"
+#include "workspace/recovery_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,5 +72,63 @@ BENCHMARK(BM_MemcpyReference)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeBackup)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilesystemCopyReference)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWorkspace)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A workspace whose one layer has 2048 x 2048 blocks (32 MB of cells), for the recovery copy.
+struct LargeWorkspace
+{
+    CFileWatchList watchList;
+    CScopedFileWatchList scopedWatchList{&watchList};
+    CMapPageLogic page;
+    CQuillmereDoc doc{&page};
+    bool ready = page.CreateNewLayer("Huge", LayerSize{2048, 2048}) != nullptr;
+    ~LargeWorkspace()
+    {
+        GetWorkspaceHistory().Reset();
+        page.ResetMapEditor();
+    }
+};
+
+constexpr int64_t kLargeCellBytes = int64_t(2048) * 2048 * 8;
+
+void BM_MemcpyOfTheLargeLayer(benchmark::State& state) { MemcpyReference(state, size_t(kLargeCellBytes)); }
+
+// What the user waits for when a recovery copy is written: the workspace built in memory on the
+// editor's thread; the file is written on a thread of its own (waited for outside the timing).
+void BM_RecoveryCopyOnTheEditorsThread(benchmark::State& state)
+{
+    LargeWorkspace workspace;
+    CRecoveryStore store(BenchScratchPath("recovery"));
+    if (!workspace.ready || !store.Open()) return state.SkipWithError("cannot make the workspace or the store");
+    workspace.doc.SetRecoveryStore(&store);
+    for (auto _ : state) {
+        if (!workspace.doc.WriteRecoveryCopy(false)) state.SkipWithError("the copy was not written");
+        state.PauseTiming();
+        store.WaitForCopy();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kLargeCellBytes);
+    workspace.doc.SetRecoveryStore(nullptr);
+    store.Close();
+}
+
+// The plain save of the same workspace, backup included.
+void BM_PlainSaveOfTheLargeWorkspace(benchmark::State& state)
+{
+    LargeWorkspace workspace;
+    if (!workspace.ready) return state.SkipWithError("cannot make the workspace");
+    const std::string path = BenchScratchPath("large.qmws");
+    for (auto _ : state) {
+        if (!workspace.doc.OnSaveDocument(path.c_str())) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kLargeCellBytes);
+}
+
+BENCHMARK(BM_MemcpyOfTheLargeLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyOnTheEditorsThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSaveOfTheLargeWorkspace)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,11 +22,16 @@ public:
     // The workspace is no longer what was saved.
     void MarkModified() const
     {
+        ++m_changes;
         if (m_modified) *m_modified = true;
     }
+    // How many times the workspace was changed since the process started: what has changed since
+    // a moment is told by comparing two counts.
+    uint64_t ChangeCount() const { return m_changes; }
 
 private:
     bool* m_modified = nullptr;
+    mutable uint64_t m_changes = 0;
 };
 
 // The process-wide history every page and pane hands its commands to (capacity 100).

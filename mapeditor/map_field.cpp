@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "foundation/string_table.h"
+#include "history/workspace_history.h"
 #include "mapeditor/map_layer_registry.h"
 
 #include <algorithm>
@@ -19,12 +20,15 @@ int32_t CMapField::AddEntry(bool visible, int32_t x, int32_t y, const char* laye
     entry->visible = visible ? 1 : 0;
     entry->x = x;
     entry->y = y;
+    if (m_partOfWorkspace) MarkWorkspaceModified();
     return static_cast<int32_t>(m_entries.IndexOf(entry));
 }
 
 bool CMapField::RemoveEntry(int32_t index)
 {
-    return index >= 0 && m_entries.RemoveAt(static_cast<uint32_t>(index));
+    if (index < 0 || !m_entries.RemoveAt(static_cast<uint32_t>(index))) return false;
+    if (m_partOfWorkspace) MarkWorkspaceModified();
+    return true;
 }
 
 CMapFieldEntry* CMapField::GetEntry(int32_t index) const

@@ -26,6 +26,11 @@ public:
     int32_t GetWidthInBlocks() const;
     int32_t GetHeightInBlocks() const;
 
+    // A field of a workspace's map marks the workspace modified when an entry is added or removed;
+    // one of a map that only shows something (a layer alone in a view) does not.
+    void SetPartOfWorkspace(bool part) { m_partOfWorkspace = part; }
+
 private:
     COwnedPtrArray<CMapFieldEntry> m_entries;
+    bool m_partOfWorkspace = true;
 };

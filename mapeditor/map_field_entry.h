@@ -18,4 +18,6 @@ public:
     CNameString layerName;
 
     const char* GetLayerName() const { return layerName.Text() ? layerName.Text() : ""; }
+    // Shows or hides the entry; the workspace stores it, so a change marks the workspace modified.
+    void SetVisible(bool shown);
 };

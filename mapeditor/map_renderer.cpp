@@ -39,6 +39,8 @@ bool CMapRenderer::ShowLayer(const char* name)
 {
     m_shown = nullptr;
     if (!name || !FindMapLayer(name)) return false;
+    // A map of one layer only shows it: it is no part of the workspace.
+    m_ownMap.SetPartOfWorkspace(false);
     m_ownMap.Reset();
     CMapField* field = m_ownMap.GetField(0);
     if (!field || field->AddEntry(true, 0, 0, name) == -1) return false;

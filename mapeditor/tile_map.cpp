@@ -1,5 +1,6 @@
 #include "mapeditor/tile_map.h"
 
+#include "history/workspace_history.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_selection.h"
 
@@ -16,7 +17,14 @@ CMapField* CTileMap::GetField(int32_t index) const
 
 bool CTileMap::AppendField(CMapField* field, bool owned, int32_t position)
 {
+    if (field) field->SetPartOfWorkspace(m_partOfWorkspace);
     return m_fields.Insert(field, owned ? 1 : 0, static_cast<uint32_t>(position));
+}
+
+void CTileMap::SetPartOfWorkspace(bool part)
+{
+    m_partOfWorkspace = part;
+    for (int32_t f = 0; f < GetFieldCount(); ++f) GetField(f)->SetPartOfWorkspace(part);
 }
 
 void CTileMap::Reset()
@@ -49,6 +57,8 @@ bool CTileMap::NamesEntry(int32_t field, int32_t entry) const
 bool CTileMap::SetActiveEntry(int32_t field, int32_t entry)
 {
     if (!NamesEntry(field, entry)) return false;
+    // The workspace stores which entry is active.
+    if (m_partOfWorkspace && (field != m_activeField || entry != m_activeEntry)) MarkWorkspaceModified();
     m_activeField = field;
     m_activeEntry = entry;
     CMapLayer* layer = FindMapLayer(GetField(field)->GetEntry(entry)->GetLayerName());

@@ -28,6 +28,9 @@ public:
     bool AppendField(CMapField* field, bool owned, int32_t position = -1);
     // Destroys every field and adds one new empty field; the active pair is kept as it is.
     void Reset();
+    // A map of the workspace (the default) marks it modified when what a save would write of it
+    // changes; a map that only shows something, such as a view's map of one layer, does not.
+    void SetPartOfWorkspace(bool part);
 
     // The largest width (height) of its fields, in blocks.
     int32_t GetWidthInBlocks() const;
@@ -57,4 +60,5 @@ private:
     COwnedPtrArray<CMapField> m_fields;
     int32_t m_activeField = -1;
     int32_t m_activeEntry = -1;
+    bool m_partOfWorkspace = true;
 };

@@ -29,11 +29,31 @@ public:
 
     bool Append(const void* bytes, uint32_t count)
     {
+        uint32_t at = 0;
+        if (!AppendRoom(count, &at)) return false;
+        std::memcpy(m_data + at, bytes, count);
+        return true;
+    }
+
+    // count more bytes, left as they are; at receives where they start.
+    bool AppendRoom(uint32_t count, uint32_t* at)
+    {
         if (count > UINT32_MAX - m_size) return false;
         uint32_t needed = m_size + count;
         if (needed > m_capacity && !Reserve(needed)) return false;
-        std::memcpy(m_data + m_size, bytes, count);
+        *at = m_size;
         m_size = needed;
+        return true;
+    }
+
+    // At least capacity bytes in one block, allocated at once.
+    bool ReserveExactly(uint32_t capacity)
+    {
+        if (capacity <= m_capacity) return true;
+        auto data = static_cast<uint8_t*>(QmRealloc(m_data, size_t(capacity)));
+        if (!data) return false;
+        m_data = data;
+        m_capacity = capacity;
         return true;
     }
 
@@ -138,6 +158,29 @@ bool CChunkFile::AppendToChunk(const void* bytes, uint32_t count)
 {
     if (!m_current || !bytes || count == 0) return false;
     return m_current->Append(bytes, count);
+}
+
+bool CChunkFile::ReserveInChunk(uint32_t capacity)
+{
+    return m_current && m_current->ReserveExactly(capacity);
+}
+
+bool CChunkFile::AppendRoom(uint32_t count, uint32_t* offset)
+{
+    if (!m_current || !offset || count == 0) return false;
+    return m_current->AppendRoom(count, offset);
+}
+
+int32_t CChunkFile::CurrentChunk() const
+{
+    const uint32_t index = m_chunks.IndexOf(m_current);
+    return m_current && index != COwnedPtrArray<CChunk>::kEnd ? int32_t(index) : -1;
+}
+
+uint8_t* CChunkFile::ChunkBuffer(uint32_t index)
+{
+    CChunk* chunk = m_chunks.Get(index);
+    return chunk ? chunk->Buffer() : nullptr;
 }
 
 uint32_t CChunkFile::ChunkId(uint32_t index) const

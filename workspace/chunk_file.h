@@ -34,6 +34,17 @@ public:
     // Appends bytes to the current chunk; false without a current chunk, for a null pointer, a
     // count of 0, a chunk that would pass 4 GB, or when memory runs out (the chunk is then unchanged).
     bool AppendToChunk(const void* bytes, uint32_t count);
+    // Makes room for capacity bytes in the current chunk in one allocation, so that appends up to
+    // that size never move it. False without a current chunk or when memory runs out.
+    bool ReserveInChunk(uint32_t capacity);
+    // Appends count bytes to the current chunk without writing them, and gives their offset in the
+    // chunk: whoever asked fills them (through ChunkBuffer) before the file is written. False as
+    // AppendToChunk.
+    bool AppendRoom(uint32_t count, uint32_t* offset);
+    // The current chunk's index, or -1 while there is none.
+    int32_t CurrentChunk() const;
+    // The chunk's bytes, to fill room appended by AppendRoom; null when index is not a chunk.
+    uint8_t* ChunkBuffer(uint32_t index);
 
     uint32_t ChunkCount() const { return m_chunks.Count(); }
     // 0 / null / 0 when index is not below ChunkCount().

@@ -14,6 +14,7 @@
 #include "workspace/pending_backup.h"
 #include "workspace/workspace_file.h"
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -93,6 +94,8 @@ void CQuillmereDoc::DeleteContents()
     // gone first, so that no command releases its undo data into them.
     GetWorkspaceHistory().Reset();
     m_keptChunks.clear();
+    // A copy of unsaved work is for the workspace that just went.
+    RemoveRecoveryCopy();
     Notify(Change::Contents);
 }
 
@@ -108,11 +111,38 @@ bool CQuillmereDoc::OnOpenDocument(const char* path)
 {
     if (!m_mapPage || !path || !*path) return false;
     const std::string full = FullPath(path);
+    bool whole = false;
+    if (!Open(full, full, &whole)) return false;
+    // A section that failed has said so; what it built stays, untitled, so that saving it can
+    // never overwrite the file it came from.
+    if (whole) {
+        SetWorkspacePath(full.c_str());
+        SetModifiedFlag(false);
+    }
+    Notify(Change::Contents);
+    return true;
+}
 
+bool CQuillmereDoc::OnOpenRecovered(const CRecoveryStore::Copy& copy)
+{
+    if (!m_mapPage) return false;
+    const std::string original = copy.original.empty() ? std::string() : FullPath(copy.original.c_str());
+    bool whole = false;
+    if (!Open(copy.file, original, &whole)) return false;
+    // The work comes back unsaved, under the name it had: Save writes it where it belongs.
+    if (whole) SetWorkspacePath(original.empty() ? nullptr : original.c_str());
+    SetModifiedFlag(true);
+    if (m_recovery) m_recovery->Adopt(copy);
+    Notify(Change::Contents);
+    return true;
+}
+
+bool CQuillmereDoc::Open(const std::string& readPath, const std::string& ownPath, bool* whole)
+{
     // Checked before anything is reset: a file that cannot be opened leaves the workspace as it was.
-    const std::string why = WhyNotAWorkspace(full.c_str());
+    const std::string why = WhyNotAWorkspace(readPath.c_str());
     if (!why.empty()) {
-        GetMessageService().ShowText(("ERROR : Can't open the workspace " + full + " : " + why).c_str());
+        GetMessageService().ShowText(("ERROR : Can't open the workspace " + readPath + " : " + why).c_str());
         return false;
     }
 
@@ -121,24 +151,17 @@ bool CQuillmereDoc::OnOpenDocument(const char* path)
     // its directory once more (a save would store every copy).
     CStringBuf directory, name, extension;
     CFileWatchList& watchList = GetFileWatchList();
-    if (SplitPath(full.c_str(), directory, name, extension) && watchList.FindSearchDirectory(directory) == -1)
+    if (!ownPath.empty() && SplitPath(ownPath.c_str(), directory, name, extension) &&
+        watchList.FindSearchDirectory(directory) == -1)
         watchList.AddSearchDirectory(directory);
 
-    bool loaded;
     {
         CWaitCursor wait;
         CWorkspaceFile file(m_mapPage);
-        loaded = file.Load(full.c_str());
+        *whole = file.Load(readPath.c_str());
         m_keptChunks = file.KeptChunks();
     }
     if (CMetaSpritePage* page = GetSpriteBank().GetOwner()) page->RefreshFromBank();
-    // A section that failed has said so; what it built stays, untitled, so that saving it can
-    // never overwrite the file it came from.
-    if (loaded) {
-        SetWorkspacePath(full.c_str());
-        SetModifiedFlag(false);
-    }
-    Notify(Change::Contents);
     return true;
 }
 
@@ -164,6 +187,7 @@ CQuillmereDoc::SaveResult CQuillmereDoc::Save(const char* path)
     backup.Commit();
     SetWorkspacePath(full.c_str());
     SetModifiedFlag(false);
+    RemoveRecoveryCopy();
     return SaveResult::Written;
 }
 
@@ -198,11 +222,28 @@ bool CQuillmereDoc::SaveModified()
     case SaveChangesAnswer::Yes:
         return SaveWorkspace(GetWorkspacePath());
     case SaveChangesAnswer::No:
+        // The user does not want the changes: no copy of them is kept either.
+        RemoveRecoveryCopy();
         return true;
     case SaveChangesAnswer::Cancel:
         break;
     }
     return false;
+}
+
+bool CQuillmereDoc::WriteRecoveryCopy(bool wait)
+{
+    if (!m_recovery || !m_mapPage) return false;
+    auto file = std::make_unique<CWorkspaceFile>(m_mapPage);
+    file->SetKeptChunks(m_keptChunks);
+    if (!file->BuildKeepingLayerLines()) return false;
+    const char* path = GetWorkspacePath();
+    return m_recovery->WriteCopy(std::move(file), path ? path : "", m_title, int64_t(std::time(nullptr)), wait);
+}
+
+void CQuillmereDoc::RemoveRecoveryCopy()
+{
+    if (m_recovery) m_recovery->RemoveCopy();
 }
 
 std::string CQuillmereDoc::BackupPath(const char* path, const char* backupName, const char* extension,

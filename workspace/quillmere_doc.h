@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/string_buf.h"
 #include "workspace/kept_chunk.h"
+#include "workspace/recovery_store.h"
 
 #include <functional>
 #include <string>
@@ -49,6 +50,10 @@ public:
     // file's content and the result is true, also when a section fails part way (the readers say
     // what failed; the partly loaded workspace is then untitled, so it cannot overwrite the file).
     bool OnOpenDocument(const char* path);
+    // Opens a recovery copy left by an editor that did not close normally: the workspace comes back
+    // as it was, titled as the workspace it is a copy of (Save writes there) and modified, and the
+    // copy becomes this editor's own. False, changing nothing, when the copy cannot be read.
+    bool OnOpenRecovered(const CRecoveryStore::Copy& copy);
     // Backs up the previous file (three generations), then writes path. True when written, and when
     // the backup failed and the user chose not to save anyway. A failed write is reported (path and
     // the system's reason), gives false and leaves the workspace modified.
@@ -87,6 +92,14 @@ public:
     const std::vector<CKeptChunk>& KeptChunks() const { return m_keptChunks; }
 
     void SetChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
+
+    // Where copies of unsaved work go (not owned; null: none are kept). A clean save, a "No" to
+    // "Save changes" and a workspace replaced by another remove the copy.
+    void SetRecoveryStore(CRecoveryStore* store) { m_recovery = store; }
+    // Writes a copy of the workspace as it is now into the recovery store, through the same writer
+    // as a save: built here, written on a thread of its own unless wait is true. False when there
+    // is no store, the workspace cannot be built or the last copy is still being written.
+    bool WriteRecoveryCopy(bool wait);
     // Without a prompt, the question is answered Cancel: nothing is ever lost unasked.
     void SetSaveChangesPrompt(SaveChangesPrompt prompt) { m_prompt = std::move(prompt); }
 
@@ -94,6 +107,11 @@ private:
     enum class SaveResult { Written, Abandoned, Failed };
 
     SaveResult Save(const char* path);
+    // Reads the workspace at readPath in place of the current one, searching pictures beside
+    // ownPath too. True when the file could be read at all (see OnOpenDocument); *whole tells
+    // whether every section loaded.
+    bool Open(const std::string& readPath, const std::string& ownPath, bool* whole);
+    void RemoveRecoveryCopy();
     // The reason path cannot be opened as a workspace, or empty when it can.
     std::string WhyNotAWorkspace(const char* path) const;
     void Notify(Change change);
@@ -105,4 +123,5 @@ private:
     ChangeListener m_listener;
     SaveChangesPrompt m_prompt;
     std::vector<CKeptChunk> m_keptChunks;
+    CRecoveryStore* m_recovery = nullptr;
 };

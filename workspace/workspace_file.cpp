@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "history/workspace_history.h"
 #include "mapeditor/map_field.h"
+#include "mapeditor/layer_snapshot.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page.h"
@@ -93,7 +94,13 @@ bool CWorkspaceFile::WriteBytes(const void* bytes, uint32_t count)
 
 bool CWorkspaceFile::Save(const char* path)
 {
+    return Build() && Write(path);
+}
+
+bool CWorkspaceFile::Build()
+{
     Clear();
+    ReleaseLayerLines();
     if (!m_mapPage) {
         SetErrorText("the Maps page is missing");
         return false;
@@ -105,11 +112,8 @@ bool CWorkspaceFile::Save(const char* path)
     built = BuildMaps() && built;
     built = BuildSprites() && built;
     built = BuildKeptChunks() && built;
-    if (!built) {
-        SetErrorText(std::strerror(ENOMEM));
-        return false;
-    }
-    return Write(path);
+    if (!built) SetErrorText(std::strerror(ENOMEM));
+    return built;
 }
 
 bool CWorkspaceFile::BuildDirectories()
@@ -132,25 +136,65 @@ bool CWorkspaceFile::BuildTileSets()
 bool CWorkspaceFile::BuildLayers()
 {
     const int32_t count = GetMapLayerCount();
-    bool ok = AddChunk(kLayersSection) && WriteInt(count);
+    // The section's size is known before anything goes in: one block, allocated once.
+    uint64_t size = 4;
+    for (int32_t i = 0; i < count; ++i) {
+        const CMapLayer* layer = GetMapLayer(i);
+        size += std::strlen(layer->GetName()) + 1 + 8 + uint64_t(layer->GetWidth()) * layer->GetHeight() * kCellBytes;
+    }
+    bool ok = AddChunk(kLayersSection) && size <= UINT32_MAX && ReserveInChunk(uint32_t(size)) && WriteInt(count);
+    m_layersChunk = CurrentChunk();
     for (int32_t i = 0; ok && i < count; ++i) {
         const CMapLayer* layer = GetMapLayer(i);
-        const int32_t width = layer->GetWidth();
-        ok = WriteString(layer->GetName()) && WriteInt(width) && WriteInt(layer->GetHeight());
+        ok = WriteString(layer->GetName()) && WriteInt(layer->GetWidth()) && WriteInt(layer->GetHeight());
+        const CLayerSnapshot* snapshot = nullptr;
+        if (ok && m_deferCells) {
+            // The lines are held, not copied: the layer copies a line before it changes it.
+            auto taken = std::make_unique<CLayerSnapshot>();
+            ok = taken->Take(*layer);
+            snapshot = taken.get();
+            m_snapshots.push_back(std::move(taken));
+        }
         for (int32_t line = 0; ok && line < layer->GetHeight(); ++line) {
-            const CMapCell* cells = layer->GetLine(line);
-            if constexpr (std::endian::native == std::endian::little) {
-                ok = WriteBytes(cells, uint32_t(width) * kCellBytes);
+            uint32_t at = 0;
+            ok = AppendRoom(uint32_t(layer->GetWidth()) * kCellBytes, &at);
+            if (!ok) break;
+            if (snapshot) {
+                m_deferredLines.push_back(CDeferredLine{at, snapshot->GetLine(line), layer->GetWidth()});
             } else {
-                for (int32_t c = 0; ok && c < width; ++c) {
-                    CMapCell cell = cells[c];
-                    CellsToFile(&cell, 1);
-                    ok = WriteBytes(&cell, kCellBytes);
-                }
+                CopyCells(ChunkBuffer(uint32_t(m_layersChunk)) + at, layer->GetLine(line), layer->GetWidth());
             }
         }
     }
     return ok;
+}
+
+void CWorkspaceFile::CopyCells(uint8_t* to, const CMapCell* cells, int32_t width)
+{
+    std::memcpy(to, cells, size_t(width) * kCellBytes);
+    CellsToFile(reinterpret_cast<CMapCell*>(to), width);
+}
+
+bool CWorkspaceFile::BuildKeepingLayerLines()
+{
+    m_deferCells = true;
+    const bool built = Build();
+    m_deferCells = false;
+    return built;
+}
+
+void CWorkspaceFile::FillLayerLines()
+{
+    uint8_t* section = m_layersChunk >= 0 ? ChunkBuffer(uint32_t(m_layersChunk)) : nullptr;
+    for (const CDeferredLine& line : m_deferredLines)
+        if (section) CopyCells(section + line.offset, line.cells, line.width);
+    m_deferredLines.clear();
+}
+
+void CWorkspaceFile::ReleaseLayerLines()
+{
+    m_deferredLines.clear();
+    m_snapshots.clear();
 }
 
 bool CWorkspaceFile::BuildMaps()

@@ -3,12 +3,15 @@
 #include "workspace/kept_chunk.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMapPage;
 class CMapLayer;
 class CSpriteBank;
+class CLayerSnapshot;
+struct CMapCell;
 class CTileMap;
 class CMapField;
 
@@ -56,6 +59,17 @@ public:
     // temporary file beside it, which replaces path only when everything was written. False when a
     // section cannot be built (the file is then untouched) or the write failed; GetErrorText() says why.
     bool Save(const char* path);
+    // The first half of Save: every section built in memory from the models, ready for Write.
+    // False when a section cannot be built; GetErrorText() says why.
+    bool Build();
+    // Build, except that the layers' cells are only made room for: the layers' lines are held
+    // (as an undo snapshot holds them) for FillLayerLines to copy in later. Building is then a
+    // matter of the lines' count, not their size, and FillLayerLines and Write read nothing of the
+    // models, so they may run on another thread while the user goes on working. The held lines
+    // must be let go on the thread that owns the models (ReleaseLayerLines, or the destructor).
+    bool BuildKeepingLayerLines();
+    void FillLayerLines();
+    void ReleaseLayerLines();
     // Reads path and applies its sections in file order; chunks of other ids are kept, and said once
     // to be there. A section that fails stops the load; one with bytes left after its last item is
     // reported as damaged, and the load goes on. Whatever happened, the edit history is then reset.
@@ -121,7 +135,22 @@ private:
     // Applies the sprites chunk at index, after the map sections.
     void ReadSprites(uint32_t index);
 
+    // Copies width cells to the file's byte order at to.
+    static void CopyCells(uint8_t* to, const CMapCell* cells, int32_t width);
+
+    // A line of a layer waiting to be copied into the layers section.
+    struct CDeferredLine
+    {
+        uint32_t offset;
+        const CMapCell* cells;
+        int32_t width;
+    };
+
     CMapPage* m_mapPage;
+    bool m_deferCells = false;
+    int32_t m_layersChunk = -1;
+    std::vector<std::unique_ptr<CLayerSnapshot>> m_snapshots;
+    std::vector<CDeferredLine> m_deferredLines;
     const uint8_t* m_readCursor = nullptr;
     const uint8_t* m_readEnd = nullptr;
     std::string m_path;        // the file being loaded, for messages

@@ -1,8 +1,10 @@
+#include "history/workspace_history.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_selection.h"
 #include "mapeditor/tile_map.h"
 #include "tests/mapeditor/map_test_support.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -203,6 +205,48 @@ TEST_F(TileMapTest, LayerUsesAreFoundAndRenamedByExactName)
     EXPECT_EQ("Q,B,Q", Names(*map.GetField(0)));
     EXPECT_EQ("C", Names(*map.GetField(1)));
     EXPECT_EQ("a,Q,AA", Names(*map.GetField(2)));
+}
+
+} // namespace
+
+namespace {
+
+// Whatever a save would write differently marks the workspace modified: an entry linked, removed,
+// shown or hidden, and another entry made active; the same values again mark nothing.
+TEST_F(TileMapTest, EveryChangeASaveWouldWriteMarksTheWorkspace)
+{
+    AddLayer("Ground", 2, 2);
+    AddLayer("Sky", 2, 2);
+    CTileMap map;
+    CMapField& field = *map.GetField(0);
+    ASSERT_EQ(field.AddEntry(true, 0, 0, "Ground", -1), 0);
+    ASSERT_EQ(field.AddEntry(true, 0, 0, "Sky", -1), 1);
+    ASSERT_TRUE(map.SetActiveEntry(0, 0));
+    bool modified = false;
+    GetWorkspaceHistory().SetModifiedFlag(&modified);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"an entry hidden", [&] { field.GetEntry(0)->SetVisible(false); }, true},
+        {"hidden again", [&] { field.GetEntry(0)->SetVisible(false); }, false},
+        {"shown", [&] { field.GetEntry(0)->SetVisible(true); }, true},
+        {"another entry made active", [&] { map.SetActiveEntry(0, 1); }, true},
+        {"the same entry made active", [&] { map.SetActiveEntry(0, 1); }, false},
+        {"a layer linked", [&] { field.AddEntry(true, 8, 8, "Ground", 0); }, true},
+        {"an entry removed", [&] { field.RemoveEntry(0); }, true},
+        {"no entry removed", [&] { field.RemoveEntry(7); }, false},
+        {"the active pair read", [&] { int32_t f = 0, e = 0; map.GetActiveEntry(f, e); }, false},
+    };
+    for (const Case& c : cases) {
+        modified = false;
+        c.change();
+        EXPECT_EQ(modified, c.marks) << c.what;
+    }
+    GetWorkspaceHistory().SetModifiedFlag(nullptr);
 }
 
 } // namespace
