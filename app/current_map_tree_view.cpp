@@ -99,6 +99,11 @@ bool CCurrentMapTreeView::BuildFromMap(CTileMap* map)
     return true;
 }
 
+void CCurrentMapTreeView::FollowLayer(const char* layerName)
+{
+    if (g_currentMap && g_currentMap->FindLayerUse(layerName)) BuildFromMap(g_currentMap);
+}
+
 int32_t CCurrentMapTreeView::GetItemKind(const QTreeWidgetItem* item, int32_t* index) const
 {
     if (!item) return kOtherItem;

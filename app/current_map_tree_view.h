@@ -36,6 +36,9 @@ public:
     // Rebuilds every item from map (the root "Current Map : None" alone for null); asking the map
     // for its active entry makes that entry's layer the active layer.
     bool BuildFromMap(CTileMap* map);
+    // A layer of that name came or went (created, deleted, or either of them undone or redone):
+    // when the current map names it, its entries get or lose their items at once.
+    void FollowLayer(const char* layerName);
     // The item's kind; index receives the field index of a field item and the layer index of a
     // layer item.
     int32_t GetItemKind(const QTreeWidgetItem* item, int32_t* index = nullptr) const;
