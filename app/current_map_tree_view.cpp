@@ -307,6 +307,9 @@ void CCurrentMapTreeView::OnItemMoved(QTreeWidgetItem* newItem, QTreeWidgetItem*
         if (hasActive) map->SetActiveEntry(activeField, activeEntry);
         // The copy is shown as the original was (bold when it is the active entry).
         newItem->setFont(0, oldItem->font(0));
+        // The map view shows the map in its new order, as after a click on an entry: a layer shown
+        // there alone would otherwise hide the move until the next click.
+        if (Page()) Page()->SelectMap(IndexOfMap(map));
     }
     RepaintPage();
 }

@@ -6,6 +6,7 @@
 #include "tests/app/paint_counter.h"
 
 #include "app/canvas_size_dialog.h"
+#include "app/current_map_tree_view.h"
 #include "foundation/string_table.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/tile_map.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -232,6 +234,55 @@ TEST_F(LayersViewTest, TheNoticesOfThePageChangeWhatItShows)
     ExpectShows({{"Floor", {}}}, {6, 5}, "renamed");
 }
 
+TEST_F(LayersViewTest, AnEntryDraggedInTheCurrentMapTreeShowsTheMapInItsNewOrderAtOnce)
+{
+    // Top covers the left half of Ground; dragging Top's entry before Ground's puts Ground on top.
+    // Whether the map was shown or a layer alone was (chosen in the layers tree), the view shows
+    // the map in its new order right after the release, without a click.
+    ASSERT_NE(nullptr, MakeLayer("Ground", 10, 10, [](int c, int l) { return 20 + (c + l) % 8; }));
+    ASSERT_NE(nullptr, MakeLayer("Top", 10, 10, [](int c, int) { return c < 5 ? 100 + c : -1; }));
+    CTileMap* world = page->CreateNewMap(std::string("World"));
+    ASSERT_NE(nullptr, world);
+    CCurrentMapTreeView& tree = *page->CurrentMapTree();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"the map shown", [] {}},
+        {"a layer shown alone", [this] { page->SelectLayer(FindMapLayerIndex("Top")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (world->GetField(0)->GetEntryCount() > 0) world->GetField(0)->RemoveEntry(0);
+        ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Ground"), 0);
+        ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Top"), 0);
+        page->SelectMap(0);
+        QCoreApplication::sendPostedEvents();
+        ExpectShows({{"Top", {}}, {"Ground", {}}}, {10, 10}, "before");
+        c.before();
+        QCoreApplication::sendPostedEvents();
+
+        const QTreeWidgetItem* field = tree.RootItem()->child(0);
+        const QPoint from = tree.LabelRect(field->child(1)).center();
+        const QPoint onto = tree.LabelRect(field->child(0)).center();
+        QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (onto - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(tree.viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree.viewport(), &move);
+        }
+        QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, onto);
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_STREQ("Top", world->GetField(0)->GetEntry(0)->GetLayerName());
+        EXPECT_EQ(world, Map().GetShownMap());
+        ExpectShows({{"Ground", {}}, {"Top", {}}}, {10, 10}, "after");
+    }
+}
+
 TEST_F(LayersViewTest, AStrokeStampsTheBrushWhereThePointerLeadsItByItsGripAndIsOneUndoStep)
 {
     struct Case
@@ -398,7 +449,9 @@ TEST_F(LayersViewTest, AtTheRightAndBottomEdgesThePreviewStaysOnTheCellsAClickSt
         const int step = Map().Step();
         const QPoint position = Map().GetScrollPosition();
         const QPoint limit = Map().GetScrollLimit();
-        if (c.atTheEnd) EXPECT_EQ(limit, position);
+        if (c.atTheEnd) {
+            EXPECT_EQ(limit, position);
+        }
         EXPECT_EQ(QPoint(0, 0), QPoint(position.x() % step, position.y() % step));
         EXPECT_EQ(QPoint(0, 0), QPoint(limit.x() % step, limit.y() % step));
         const int zoomed = int(800 * Map().GetZoom());
