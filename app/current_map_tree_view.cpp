@@ -99,6 +99,11 @@ bool CCurrentMapTreeView::BuildFromMap(CTileMap* map)
     return true;
 }
 
+void CCurrentMapTreeView::FollowLayer(const char* layerName)
+{
+    if (g_currentMap && g_currentMap->FindLayerUse(layerName)) BuildFromMap(g_currentMap);
+}
+
 int32_t CCurrentMapTreeView::GetItemKind(const QTreeWidgetItem* item, int32_t* index) const
 {
     if (!item) return kOtherItem;
@@ -302,6 +307,9 @@ void CCurrentMapTreeView::OnItemMoved(QTreeWidgetItem* newItem, QTreeWidgetItem*
         if (hasActive) map->SetActiveEntry(activeField, activeEntry);
         // The copy is shown as the original was (bold when it is the active entry).
         newItem->setFont(0, oldItem->font(0));
+        // The map view shows the map in its new order, as after a click on an entry: a layer shown
+        // there alone would otherwise hide the move until the next click.
+        if (Page()) Page()->SelectMap(IndexOfMap(map));
     }
     RepaintPage();
 }

@@ -9,9 +9,10 @@ class CTileMap;
 // is an item "Used layers : Field <i>" holding one item per entry whose layer exists, in drawing
 // order, with an eye (open: visible, closed: hidden) and the active entry in bold; then "Attached
 // elements" with "Map's palette". Clicking an entry makes it the active one, clicking its eye shows
-// or hides it, dragging it onto another entry or a field reorders the map, and layers dropped from
-// the layers tree are linked into the map. It takes the highlight colour when a map was selected
-// last and follows renamed maps and layers.
+// or hides it, dragging it onto another entry or a field reorders the map (which the map view then
+// shows, as after a click), and layers dropped from the layers tree are linked into the map. It
+// takes the highlight colour when a map was selected last and follows renamed maps and layers, and
+// layers created or deleted (undone or redone).
 class CCurrentMapTreeView : public CMapTreeView
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     // Rebuilds every item from map (the root "Current Map : None" alone for null); asking the map
     // for its active entry makes that entry's layer the active layer.
     bool BuildFromMap(CTileMap* map);
+    // A layer of that name came or went (created, deleted, or either of them undone or redone):
+    // when the current map names it, its entries get or lose their items at once.
+    void FollowLayer(const char* layerName);
     // The item's kind; index receives the field index of a field item and the layer index of a
     // layer item.
     int32_t GetItemKind(const QTreeWidgetItem* item, int32_t* index = nullptr) const;

@@ -21,7 +21,13 @@ public:
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* item = m_tree->itemFromIndex(index);
-        if (edit && item) m_tree->LabelEditEnded(item, edit->text());
+        if (!edit || !item) return;
+        // The edit is over once its text is handed on: the item shows what it holds while the tree
+        // decides, so that a refusal's message never stands beside the refused text (the editor
+        // closes right after this anyway). The tree keeps the focus the editor had.
+        if (edit->hasFocus()) m_tree->setFocus(Qt::OtherFocusReason);
+        edit->hide();
+        m_tree->LabelEditEnded(item, edit->text());
     }
 
     void InitOption(QStyleOptionViewItem* option, const QModelIndex& index) const { initStyleOption(option, index); }

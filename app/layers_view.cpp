@@ -415,10 +415,10 @@ void CLayersView::keyPressEvent(QKeyEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_C:
-        HandleCommand(shift ? kCmdDeleteColumn : kCmdInsertColumn);
+        if (IsLetterKeyPress(*event, true)) HandleCommand(shift ? kCmdDeleteColumn : kCmdInsertColumn);
         break;
     case Qt::Key_L:
-        HandleCommand(shift ? kCmdDeleteLine : kCmdInsertLine);
+        if (IsLetterKeyPress(*event, true)) HandleCommand(shift ? kCmdDeleteLine : kCmdInsertLine);
         break;
     case Qt::Key_F5:
         HandleCommand(kCmdPaintMode);

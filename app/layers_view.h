@@ -14,7 +14,7 @@ class CMapPageLogic;
 // stamps it into that layer and the release records the stroke as one undo step; without a brush
 // the drag draws a rubber band that captures a brush (paint mode), cuts (cut mode) or clears
 // (clear mode) the blocks under it. Lines and columns are inserted and deleted under the mouse
-// pointer with the keys C and L (Shift deletes).
+// pointer with the keys C and L (Shift deletes; held with Ctrl or Alt they edit nothing).
 //
 // Entries are drawn at their offsets scaled with the layers and scrolled with them, and every edit
 // lands in the active layer's cell that is drawn under the pointer, whatever the entry's offset.

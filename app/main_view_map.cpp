@@ -385,7 +385,9 @@ bool CMainViewMap::AddTreeItem(MapTree tree, const char* text)
 {
     switch (tree) {
     case MapTree::AvailableLayers:
-        return LayersTree()->AddLayerItem(text) != nullptr;
+        if (!LayersTree()->AddLayerItem(text)) return false;
+        CurrentMapTree()->FollowLayer(text);
+        return true;
     case MapTree::AvailableMaps:
         return MapsTree()->AddMapItem(text) != nullptr;
     case MapTree::AvailableTiles:
@@ -401,7 +403,9 @@ bool CMainViewMap::RemoveTreeItem(MapTree tree, const char* text)
 {
     switch (tree) {
     case MapTree::AvailableLayers:
-        return LayersTree()->RemoveLayerItem(text);
+        if (!LayersTree()->RemoveLayerItem(text)) return false;
+        CurrentMapTree()->FollowLayer(text);
+        return true;
     case MapTree::AvailableMaps:
         return MapsTree()->RemoveRootChild(text);
     case MapTree::AvailableTiles:

@@ -96,8 +96,11 @@ bool CQuillmereApp::InitInstance()
     m_recovery = std::make_unique<CRecoveryKeeper>(*m_doc, std::make_unique<CRecoveryStore>(), RecoveryDelay());
     m_recovery->OfferOrphans();
 
-    // The command line: a workspace to open.
-    return m_frame->ProcessShellCommand(QApplication::arguments());
+    // The command line: a workspace to open. One that cannot be opened has said why; the editor
+    // stays open on the new workspace, as after File > Open, rather than vanishing under someone
+    // who opened a damaged file from the desktop.
+    m_frame->ProcessShellCommand(QApplication::arguments());
+    return true;
 }
 
 int CQuillmereApp::ExitInstance(int result)

@@ -17,7 +17,8 @@ class sdm_cDisplayDx;
 
 // The application object: start-up joins the workspace document, the main frame and the tabbed
 // view, installs the editor's message boxes, file dialogs and busy cursor, shows the maximised main
-// window and opens the workspace named on the command line; shutdown takes all of it down again.
+// window and opens the workspace named on the command line (one that cannot be opened leaves the
+// editor on a new workspace); shutdown takes all of it down again.
 class CQuillmereApp : public QApplication
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     // The display bound to the tabbed view at the frame's first activation (not owned).
     void SetDisplay(sdm_cDisplayDx* display) { m_display = display; }
 
-    // Start-up; false ends the program (a workspace named on the command line could not be opened).
+    // Start-up; false would end the program. A workspace on the command line that cannot be opened
+    // does not: the message says why and the editor goes on with its new workspace.
     bool InitInstance();
     // Shutdown: saves the settings, takes down the frame, the document and the services, and gives
     // back result as the program's exit status.

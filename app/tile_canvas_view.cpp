@@ -208,10 +208,15 @@ void CTileCanvasView::LayoutScrollBars()
     m_bars[1]->setVisible(vertical);
     const int lengths[2] = {client.width(), client.height()};
     const int ranges[2] = {m_scrollRange.width(), m_scrollRange.height()};
+    // The limit is raised to a whole step like every position: the content is drawn from the scroll
+    // position on while the grid, the cursor frame and the brush preview are drawn in whole steps
+    // from the pane's corner, so a position between two steps would draw them off the cells. The
+    // few pixels past the range that this may show at the end are black.
+    const int step = Step();
     for (int i = 0; i < 2; ++i) {
         m_bars[i]->setPageStep(std::max(1, lengths[i]));
-        m_bars[i]->setSingleStep(Step());
-        m_bars[i]->setRange(0, std::max(0, ranges[i] - lengths[i]));
+        m_bars[i]->setSingleStep(step);
+        m_bars[i]->setRange(0, RaiseToStep(std::max(0, ranges[i] - lengths[i]), step));
     }
 }
 
@@ -341,9 +346,10 @@ void CTileCanvasView::OnNotice(const CMapNoticeEvent& notice)
     const int step = Step();
     m_grid.SetSpacing(step);
     SelectBrush(-1);
+    // The limits move to whole steps of the new size before the positions do.
+    LayoutScrollBars();
     const QPoint position = GetScrollPosition();
     ScrollTo(QPoint(RaiseToStep(position.x(), step), RaiseToStep(position.y(), step)));
-    for (QScrollBar* bar : m_bars) bar->setSingleStep(step);
     UpdateView();
 }
 
@@ -524,7 +530,7 @@ void CTileCanvasView::keyPressEvent(QKeyEvent* event)
         if (HasContent()) ScrollTo(QPoint(p.x(), step * ((p.y() + 2 * step - 1) / step)));
         break;
     case Qt::Key_G:
-        ToggleGrid();
+        if (IsLetterKeyPress(*event, false)) ToggleGrid();
         break;
     case Qt::Key_Plus:
         if (keypad && HasContent()) ZoomIn();
@@ -537,6 +543,12 @@ void CTileCanvasView::keyPressEvent(QKeyEvent* event)
     }
     UpdateView();
     QWidget::keyPressEvent(event);
+}
+
+bool CTileCanvasView::IsLetterKeyPress(const QKeyEvent& event, bool shiftForm)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    return held == Qt::NoModifier || (shiftForm && held == Qt::ShiftModifier);
 }
 
 void CTileCanvasView::mousePressEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 class CMapBrush;
 class CMapLayer;
 class CMapNoticeEvent;
+class QKeyEvent;
 class QMenu;
 class QScrollBar;
 class sdm_cDisplayDx;
@@ -77,7 +78,8 @@ public:
     void UpdateScrollSizes();
     QSize GetScrollRange() const { return m_scrollRange; }
     QPoint GetScrollPosition() const;
-    // The largest scroll positions: the range less the client area (0 when it all fits).
+    // The largest scroll positions: the range less the client area raised to a whole step (0 when
+    // it all fits).
     QPoint GetScrollLimit() const;
     QPoint Origin() const { return -GetScrollPosition(); }
     // The client area: the pane less its scroll bars.
@@ -135,6 +137,10 @@ protected:
     // refuses copies while the context is out.
     static bool WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw);
 
+    // A letter key acts alone, or with Shift where the pane gives it a Shift form; with Ctrl, Alt or
+    // Meta held it belongs to a shortcut (Ctrl+C, Alt+C...) and never to the pane's letter keys.
+    static bool IsLetterKeyPress(const QKeyEvent& event, bool shiftForm);
+
     // A rubber band starts at the pointer: the current brush is dropped.
     void BeginSelection();
     void SetContentSize(QSize size) { m_contentSize = size; }
@@ -164,7 +170,7 @@ private:
     void DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush);
     void DrawTitle(sdm_cDrawingContext& dc, const QString& title) const;
     // Places the scroll bars (shown only when the range exceeds the client area) and gives them
-    // the range less the client area.
+    // the range less the client area, raised to a whole step, as their limit.
     void LayoutScrollBars();
     void OnScrollAction(QScrollBar* bar, int action);
     void Pan();

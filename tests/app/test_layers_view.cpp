@@ -6,13 +6,16 @@
 #include "tests/app/paint_counter.h"
 
 #include "app/canvas_size_dialog.h"
+#include "app/current_map_tree_view.h"
 #include "foundation/string_table.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/tile_map.h"
 #include "mapeditor/tile_map_registry.h"
 
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -231,6 +234,55 @@ TEST_F(LayersViewTest, TheNoticesOfThePageChangeWhatItShows)
     ExpectShows({{"Floor", {}}}, {6, 5}, "renamed");
 }
 
+TEST_F(LayersViewTest, AnEntryDraggedInTheCurrentMapTreeShowsTheMapInItsNewOrderAtOnce)
+{
+    // Top covers the left half of Ground; dragging Top's entry before Ground's puts Ground on top.
+    // Whether the map was shown or a layer alone was (chosen in the layers tree), the view shows
+    // the map in its new order right after the release, without a click.
+    ASSERT_NE(nullptr, MakeLayer("Ground", 10, 10, [](int c, int l) { return 20 + (c + l) % 8; }));
+    ASSERT_NE(nullptr, MakeLayer("Top", 10, 10, [](int c, int) { return c < 5 ? 100 + c : -1; }));
+    CTileMap* world = page->CreateNewMap(std::string("World"));
+    ASSERT_NE(nullptr, world);
+    CCurrentMapTreeView& tree = *page->CurrentMapTree();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"the map shown", [] {}},
+        {"a layer shown alone", [this] { page->SelectLayer(FindMapLayerIndex("Top")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (world->GetField(0)->GetEntryCount() > 0) world->GetField(0)->RemoveEntry(0);
+        ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Ground"), 0);
+        ASSERT_GE(world->GetField(0)->AddEntry(true, 0, 0, "Top"), 0);
+        page->SelectMap(0);
+        QCoreApplication::sendPostedEvents();
+        ExpectShows({{"Top", {}}, {"Ground", {}}}, {10, 10}, "before");
+        c.before();
+        QCoreApplication::sendPostedEvents();
+
+        const QTreeWidgetItem* field = tree.RootItem()->child(0);
+        const QPoint from = tree.LabelRect(field->child(1)).center();
+        const QPoint onto = tree.LabelRect(field->child(0)).center();
+        QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (onto - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(tree.viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree.viewport(), &move);
+        }
+        QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, onto);
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_STREQ("Top", world->GetField(0)->GetEntry(0)->GetLayerName());
+        EXPECT_EQ(world, Map().GetShownMap());
+        ExpectShows({{"Ground", {}}, {"Top", {}}}, {10, 10}, "after");
+    }
+}
+
 TEST_F(LayersViewTest, AStrokeStampsTheBrushWhereThePointerLeadsItByItsGripAndIsOneUndoStep)
 {
     struct Case
@@ -332,6 +384,117 @@ TEST_F(LayersViewTest, ThePreviewShowsTheBrushWhereAClickWouldStampIt)
     QTest::mouseClick(&Map(), Qt::LeftButton, Qt::NoModifier, {45, 50});
     EXPECT_EQ(CMapCell::Block(0, 16, 16), FindMapLayer("Ground")->GetCell(4, 5));
     EXPECT_EQ(CMapCell::Block(0, 24, 16), FindMapLayer("Ground")->GetCell(5, 5));
+}
+
+TEST_F(LayersViewTest, AtTheRightAndBottomEdgesThePreviewStaysOnTheCellsAClickStamps)
+{
+    // Scrolled to the end of a 100 x 100 layer by keys or bars, then zoomed, resized or given a new
+    // tile size: the positions and their limits are whole steps, the last cells can still be
+    // reached, and the cell a click stamps is drawn exactly where the preview showed the brush. (At
+    // zoom 1 the limit used to be 382, the grid, frame and preview then lying 2 pixels off the cells.)
+    auto toTheEnd = [this] {
+        for (int i = 0; i < 200; ++i) {
+            Key(Map(), Qt::Key_Right);
+            Key(Map(), Qt::Key_Down);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        float zoom;
+        int tileSize;
+        std::function<void()> act;
+        bool atTheEnd = true;
+    };
+    const Case cases[] = {
+        {"arrow keys at zoom 1", 1.0f, 8, toTheEnd},
+        {"arrow keys at zoom 4", 4.0f, 8, toTheEnd},
+        {"arrow keys on 16-pixel squares at zoom 2", 2.0f, 16, toTheEnd},
+        {"the bars to their ends",
+         1.0f, 8,
+         [this] {
+             for (int i = 0; i < 200; ++i)
+                 for (QScrollBar* bar : {Map().HorizontalBar(), Map().VerticalBar()})
+                     bar->triggerAction(QAbstractSlider::SliderToMaximum);
+         }},
+        {"zoomed in at the end", 1.0f, 8, [&] { toTheEnd(); Map().SetZoom(2.0f); }, false},
+        {"zoomed out at the end", 4.0f, 8, [&] { toTheEnd(); Map().SetZoom(2.0f); }},
+        {"the pane resized at the end",
+         1.0f, 8,
+         [&] {
+             toTheEnd();
+             page->resize(page->width() + 7, page->height() + 5);
+             QCoreApplication::sendPostedEvents();
+         }},
+        {"a larger tile size at the end",
+         2.0f, 8,
+         [&] {
+             toTheEnd();
+             page->SetTileSize(32);
+             QCoreApplication::sendPostedEvents();
+         }},
+    };
+    const QSize pageSize = page->size();
+    g_brushGrip = kBrushGripTopLeft;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->resize(pageSize);
+        page->SetTileSize(c.tileSize);
+        ASSERT_NE(nullptr, MakeLayer("Ground", 100, 100, [](int col, int l) { return (col + l) % 40; }));
+        page->SelectLayer(0);
+        QCoreApplication::sendPostedEvents();
+        Map().SetZoom(c.zoom);
+        c.act();
+
+        const int step = Map().Step();
+        const QPoint position = Map().GetScrollPosition();
+        const QPoint limit = Map().GetScrollLimit();
+        if (c.atTheEnd) {
+            EXPECT_EQ(limit, position);
+        }
+        EXPECT_EQ(QPoint(0, 0), QPoint(position.x() % step, position.y() % step));
+        EXPECT_EQ(QPoint(0, 0), QPoint(limit.x() % step, limit.y() % step));
+        const int zoomed = int(800 * Map().GetZoom());
+        const QRect view = Map().ViewRect();
+        EXPECT_GE(limit.x() + view.width(), zoomed);
+        EXPECT_GE(limit.y() + view.height(), zoomed);
+
+        // The pointer over the last tile-size square of the layer in the view, a one-block brush
+        // under it.
+        auto last = [step, zoomed](int scrolled, int length) {
+            return std::min(zoomed - scrolled, length / step * step) - step / 2;
+        };
+        const QPoint pointer(last(position.x(), view.width()), last(position.y(), view.height()));
+        const QPoint corner(pointer.x() / step * step, pointer.y() / step * step);
+        SelectBrush(0);
+        ASSERT_TRUE(g_currentBrush->Resize(1, 1, 0));
+        ASSERT_TRUE(g_currentBrush->SetCell(0, 0, CMapCell::Block(0, 40, 56)));
+        Hover(Map(), pointer);
+        const QImage preview = Shown(Map());
+        QTest::mouseClick(&Map(), Qt::LeftButton, Qt::NoModifier, pointer);
+        PointerAway();
+        const QImage stamped = Shown(Map());
+        const int z = int(Map().GetZoom());
+        int compared = 0;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const QRgb colour = TilePixel(0, 40 + i, 56 + j);
+                if (colour == kBlack) continue; // black is transparent
+                const QPoint at = corner + QPoint(i * z, j * z);
+                EXPECT_EQ(colour, preview.pixel(at)) << "preview " << i << ", " << j;
+                EXPECT_EQ(colour, stamped.pixel(at)) << "stamped " << i << ", " << j;
+                ++compared;
+            }
+        EXPECT_GT(compared, 20);
+
+        SelectBrush(-1);
+        Map().HorizontalBar()->setValue(0);
+        Map().VerticalBar()->setValue(0);
+        GetWorkspaceHistory().RemoveAll();
+        RemoveAllMapLayers();
+    }
+    page->resize(pageSize);
+    g_brushGrip = kBrushGripCenter;
 }
 
 TEST_F(LayersViewTest, EditsLandInTheActiveLayersCellUnderThePointerWhateverItsOffset)
@@ -455,6 +618,57 @@ TEST_F(LayersViewTest, CAndLInsertAndDeleteTheColumnAndLineUnderThePointer)
         GetWorkspaceHistory().RemoveAll();
         RemoveAllMapLayers();
     }
+}
+
+TEST_F(LayersViewTest, LetterKeysWithCtrlOrAltAreShortcutsAndEditNothing)
+{
+    // Only the plain letters and the Shift forms of C and L act; Ctrl+C over the view used to
+    // insert a column.
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QSize size; // of the 6 x 5 layer afterwards
+        bool gridOn;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, Qt::NoModifier, {7, 5}, false},
+        {Qt::Key_C, Qt::ShiftModifier, {5, 5}, false},
+        {Qt::Key_C, Qt::ControlModifier, {6, 5}, false},
+        {Qt::Key_C, Qt::AltModifier, {6, 5}, false},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, {6, 5}, false},
+        {Qt::Key_C, Qt::MetaModifier, {6, 5}, false},
+        {Qt::Key_L, Qt::NoModifier, {6, 6}, false},
+        {Qt::Key_L, Qt::ShiftModifier, {6, 4}, false},
+        {Qt::Key_L, Qt::ControlModifier, {6, 5}, false},
+        {Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier, {6, 5}, false},
+        {Qt::Key_G, Qt::NoModifier, {6, 5}, true},
+        {Qt::Key_G, Qt::ShiftModifier, {6, 5}, false}, // G has no Shift form
+        {Qt::Key_G, Qt::ControlModifier, {6, 5}, false},
+        {Qt::Key_G, Qt::AltModifier, {6, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString());
+        ASSERT_NE(nullptr, MakeLayer("Ground", 6, 5, [](int col, int l) { return col + 16 * l; }));
+        page->SelectLayer(0);
+        QCoreApplication::sendPostedEvents();
+        const int32_t before = HistoryCount();
+        const bool gridBefore = Map().IsGridOn();
+        Hover(Map(), {26, 20}); // cell (3, 2)
+        Key(Map(), c.key, c.modifiers);
+        const CMapLayer* ground = FindMapLayer("Ground");
+        EXPECT_EQ(c.size, QSize(ground->GetWidth(), ground->GetHeight()));
+        EXPECT_EQ(c.size == QSize(6, 5) ? before : before + 1, HistoryCount());
+        EXPECT_EQ(c.gridOn, Map().IsGridOn() != gridBefore);
+        if (Map().IsGridOn()) Map().ToggleGrid();
+        GetWorkspaceHistory().RemoveAll();
+        RemoveAllMapLayers();
+    }
+    // The tiles view shares the canvas keys: G toggles its grid only when pressed alone.
+    Key(Tiles(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(Tiles().IsGridOn());
+    Key(Tiles(), Qt::Key_G);
+    EXPECT_TRUE(Tiles().IsGridOn());
 }
 
 TEST_F(LayersViewTest, TheCanvasSizeDialogResizesTheLayerAroundTheChosenAnchor)

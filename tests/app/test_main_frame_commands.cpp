@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QEventLoop>
@@ -279,17 +280,27 @@ TEST_F(FrameCommandTest, AWorkspaceOnTheCommandLineIsOpened)
     messages.QueueAnswer(true);
     ASSERT_TRUE(frame->ExecuteCommand(kCmdReset));
 
+    // A damaged workspace, as someone might open from the desktop: not one at all, and a real one
+    // cut short inside its header.
+    const std::string garbage = temp.WriteFile("garbage.qmws", "not a workspace at all");
+    QFile whole(QString::fromStdString(path));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const std::string cut = temp.WriteFile("cut.qmws", whole.read(6).toStdString());
+
     struct Row
     {
         QStringList arguments;
         bool result;
         std::vector<std::string> layers;
         bool message;
+        const char* title;
     };
     const Row rows[] = {
-        {{"quillmere"}, true, {}, false},
-        {{"quillmere", "-style", QString::fromStdString(path)}, true, {"Ground"}, false},
-        {{"quillmere", QString::fromStdString(temp.Path("missing.qmws"))}, false, {}, true},
+        {{"quillmere"}, true, {}, false, "Untitled"},
+        {{"quillmere", "-style", QString::fromStdString(path)}, true, {"Ground"}, false, "level1"},
+        {{"quillmere", QString::fromStdString(temp.Path("missing.qmws"))}, false, {}, true, "Untitled"},
+        {{"quillmere", QString::fromStdString(garbage)}, false, {}, true, "Untitled"},
+        {{"quillmere", QString::fromStdString(cut)}, false, {}, true, "Untitled"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
@@ -298,6 +309,11 @@ TEST_F(FrameCommandTest, AWorkspaceOnTheCommandLineIsOpened)
         EXPECT_EQ(frame->ProcessShellCommand(row.arguments), row.result);
         EXPECT_EQ(LayerNames(), row.layers);
         EXPECT_EQ(messages.Count(), row.message ? 1u : 0u);
+        // Whatever happened, the editor is there on a workspace ready for work.
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(doc.GetTitle(), row.title);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_NE(page->CreateNewLayer("Fresh", LayerSize{1, 1}), nullptr);
     }
 }
 

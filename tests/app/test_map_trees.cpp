@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,18 @@ protected:
             notices.push_back({message, notice->WParam(), notice->LParam()});
         }
         return false;
+    }
+};
+
+// Records messages as the test service does and runs onPresent the moment each one would come up.
+class CWatchingMessageService : public CRecordingMessageService
+{
+public:
+    std::function<void()> onPresent;
+    bool Present(const UserMessage& message) override
+    {
+        if (onPresent) onPresent();
+        return CRecordingMessageService::Present(message);
     }
 };
 
@@ -515,6 +528,50 @@ TEST_F(MapTreesTest, ARenameToAnotherLayersNameOrToNothingIsRefused)
     EXPECT_EQ(nullptr, Editor(Layers()));
 }
 
+TEST_F(MapTreesTest, WhileARefusedRenameIsReportedTheTreeShowsTheOldName)
+{
+    MakeWorld();
+    ASSERT_NE(nullptr, page->CreateNewMap(std::string("Cave")));
+    Flush();
+    struct Case
+    {
+        CElementTreeView* tree;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&Layers(), "Props", "Sky", "ERROR : A Layer with this name already exist !"},
+        {&Maps(), "World", "Cave", "ERROR : A Map with this name already exist !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::string before = Describe(*c.tree);
+        // What the user sees at the item at the moment the box comes up: the in-place editor while
+        // it is shown, else the item's own text.
+        CWatchingMessageService watching;
+        CScopedMessageService scoped(&watching);
+        std::vector<std::string> shownWhileUp;
+        watching.onPresent = [&] {
+            const QLineEdit* edit = Editor(*c.tree);
+            const QTreeWidgetItem* item = c.tree->currentItem();
+            shownWhileUp.push_back((edit ? edit->text() : item ? item->text(0) : QString()).toStdString());
+        };
+        RenameInPlace(*c.tree, c.from, c.to);
+        ASSERT_EQ(1u, watching.Count());
+        EXPECT_EQ(c.message, watching.Last().text);
+        EXPECT_EQ(std::vector<std::string>{c.from}, shownWhileUp);
+        EXPECT_EQ(nullptr, Editor(*c.tree));
+        EXPECT_EQ(before, Describe(*c.tree));
+        // The tree can be renamed in place again at once.
+        c.tree->setCurrentItem(Item(*c.tree, c.from));
+        QTest::keyClick(c.tree, Qt::Key_F2);
+        EXPECT_NE(nullptr, Editor(*c.tree));
+        QTest::keyClick(Editor(*c.tree), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(MapTreesTest, RenamingAMapInPlaceRenamesItAndTheCurrentMapTree)
 {
     MakeWorld();
@@ -915,6 +972,60 @@ TEST_F(MapTreesTest, ADragDroppedOnItselfOrNowhereChangesNothingAndAShortMoveIsA
     ASSERT_TRUE(world->GetActiveEntry(field, entry));
     EXPECT_EQ(0, field);
     EXPECT_EQ(0, entry);
+}
+
+TEST_F(MapTreesTest, TheCurrentMapTreeFollowsEveryUndoAndRedoOfCreatingALayerAtOnce)
+{
+    // A layer created from the layers tree, linked into the map and made its active entry; then
+    // the creations are undone and redone. Each step shows at once, without a click.
+    CTileMap* world = MakeWorld();
+    pick = "Create new layer...";
+    page->answers.push_back(TypeAndConfirm({{1050, "Clouds"}}));
+    page->answers.push_back(TypeAndConfirm({}));
+    Click(Layers(), Blank(Layers()), Qt::RightButton);
+    ASSERT_NE(nullptr, FindMapLayer("Clouds"));
+    page->SelectMap(0);
+    Flush();
+    auto data = std::unique_ptr<QMimeData>(CAvailableLayersView::MakeLayerMimeData(FindMapLayerIndex("Clouds")));
+    ASSERT_EQ(Qt::LinkAction, Deliver(data.get(), OnLabel(Current(), Item(Current(), "Used layers : Field 1"))));
+    Click(Current(), OnLabel(Current(), Item(Current(), "Clouds")));
+    Flush();
+
+    auto tree = [](const char* field1) {
+        return std::string("Current Map : World\n"
+                           "  Used layers : Field 0\n"
+                           "    Ground (o)\n"
+                           "    Props (o)\n"
+                           "  Used layers : Field 1\n") +
+               field1 +
+               "  Attached elements\n"
+               "    Map's palette\n";
+    };
+    ASSERT_EQ(tree("    Sky (o)\n    Clouds * (o)\n"), Describe(Current()));
+    struct Step
+    {
+        const char* what;
+        bool undo;
+        const char* field1;
+    };
+    const Step steps[] = {
+        {"undo: the active entry's layer is gone, no item is bold", true, "    Sky (o)\n"},
+        {"redo: it is back, bold", false, "    Sky (o)\n    Clouds * (o)\n"},
+        {"undo again", true, "    Sky (o)\n"},
+        {"undo the layer before it too", true, ""},
+        {"redo that one", false, "    Sky (o)\n"},
+        {"redo the last", false, "    Sky (o)\n    Clouds * (o)\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(1, step.undo ? GetWorkspaceHistory().Undo() : GetWorkspaceHistory().Redo());
+        EXPECT_EQ(tree(step.field1), Describe(Current()));
+        Flush();
+        EXPECT_EQ(tree(step.field1), Describe(Current()));
+    }
+    // The map itself kept naming both all along.
+    EXPECT_EQ("0: Ground Props;1: Sky Clouds;", Entries(world));
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 // ---------------------------------------------------------------------------------------------

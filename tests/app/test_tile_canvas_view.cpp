@@ -149,9 +149,11 @@ TEST_F(TileCanvasTest, TheScrollRangeIsTheZoomedContentInWholeStepsWithRoomForOn
         g_tileSize = c.tileSize;
         ZoomTo(c.zoom);
         EXPECT_EQ(QSize(c.range, c.range), Tiles().GetScrollRange());
+        // The limit is the range less the client area, raised to a whole step like every position.
         const QRect view = Tiles().ViewRect();
-        EXPECT_EQ(QPoint(std::max(0, c.range - view.width()), std::max(0, c.range - view.height())),
-                  Tiles().GetScrollLimit());
+        const int d = Tiles().Step();
+        auto limit = [d](int rest) { return (std::max(0, rest) + d - 1) / d * d; };
+        EXPECT_EQ(QPoint(limit(c.range - view.width()), limit(c.range - view.height())), Tiles().GetScrollLimit());
     }
 }
 
