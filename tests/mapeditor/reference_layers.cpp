@@ -89,9 +89,19 @@ const Layer* CReferenceLayers::Find(const std::string& name) const
 
 bool CReferenceLayers::Commit(std::vector<Layer> next)
 {
+    if (int32_t(m_states.size()) - 1 >= m_capacity) {
+        if (m_cursor <= 1) {
+            // The oldest step was the current one, or everything was undone: every step goes.
+            m_states.erase(m_states.begin(), m_states.begin() + std::ptrdiff_t(m_cursor));
+            m_states.resize(1);
+            m_cursor = 0;
+        } else {
+            m_states.erase(m_states.begin());
+            --m_cursor;
+        }
+    }
     m_states.resize(m_cursor + 1);
     m_states.push_back(std::move(next));
-    if (int32_t(m_states.size()) - 1 > m_capacity) m_states.erase(m_states.begin());
     m_cursor = m_states.size() - 1;
     return true;
 }

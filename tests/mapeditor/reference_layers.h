@@ -7,8 +7,10 @@
 
 // The layers of a workspace the plainest way, to check the map commands against: each layer a
 // name, a size and a vector of cells, every edit written out cell by cell, and an undo stack of
-// whole copies of every layer that forgets its oldest step at the same capacity as the edit
-// history. Each edit says whether the matching command must succeed; one that does is one step.
+// whole copies of every layer with the edit history's capacity. As in the edit history, a new step
+// on a full stack makes the oldest step go first, even when undone steps go too, and when the oldest
+// step was the current one (or every step was undone) no step is left to undo. Each edit says
+// whether the matching command must succeed; one that does is one step.
 class CReferenceLayers
 {
 public:
@@ -55,7 +57,8 @@ public:
     bool Redo();
 
 private:
-    // Makes next the newest step: the undone steps go, and the oldest one beyond capacity. True.
+    // Makes next the newest step: the oldest step goes when the stack is full, then the undone
+    // ones. True.
     bool Commit(std::vector<Layer> next);
 
     int32_t m_capacity;

@@ -268,9 +268,13 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
          {"..", ".."},
          {"paint A./..", "paint AB/..", "insertline 0", "undo", "undo"},
          "A./.."},
-        {"undoing a stroke brings the earlier size back",
+        {"undoing a stroke after a size change keeps the new size",
          {"..", ".."},
          {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo"},
+         "AB./CD./..."},
+        {"undoing the size change after that brings the earlier size back",
+         {"..", ".."},
+         {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo", "undo"},
          "AB/CD"},
         {"redo brings the later size back",
          {"..", ".."},
@@ -281,9 +285,13 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
          {"paint A./..", "paint AB/..", "undo", "paint A./.C", "undo"},
          "A./.."},
         {"undo before the first stroke changes nothing more", {".."}, {"paint AB", "undo", "undo"}, ".."},
-        {"a stroke after other commands keeps the whole layer",
+        {"a stroke after other commands undoes to what they left",
          {"AB", "CD"},
-         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint .B", "undo"},
+         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint ZB", "undo"},
+         ".B"},
+        {"undoing those commands then gives back the layer before them",
+         {"AB", "CD"},
+         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint ZB", "undo", "undo", "undo"},
          "AB/CD"},
     };
     for (const Case& c : cases) {
@@ -376,7 +384,7 @@ TEST_F(MapCommandTest, UndoAndRedoGiveBackTheLayerAroundEachCommand)
           {"undo", "L", ".."}, {"undo", "L", "<missing>"}, {"undo", "L", "XY"}, {"noundo", "K", "<missing>"},
           {"redo", "K", "XY"}, {"redo", "L", ".."}, {"redo", "L", "CD"}, {"noredo", "K", "XY"},
           {"undo", "L", ".."}, {"undo", "L", "<missing>"}, {"undo", "L", "XY"}, {"redo", "K", "XY"},
-          {"paint K QY", "K", "QY"}, {"undo", "K", "XY"}, {"noredo", "K", "XY"}}},
+          {"paint K QY", "K", "QY"}, {"noredo", "K", "QY"}, {"undo", "K", "XY"}, {"undo", "L", "XY"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,7 +15,6 @@
 #include "mapeditor/insert_layer_column_command.h"
 #include "mapeditor/insert_layer_line_command.h"
 #include "mapeditor/layer_snapshot_history.h"
-#include "mapeditor/map_brush.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page_logic.h"
 #include "tests/mapeditor/map_test_support.h"
@@ -34,7 +33,10 @@ constexpr int kSteps = 6000;
 // Small, so that the oldest commands keep leaving the history while others are undone and redone.
 constexpr int32_t kCapacity = 12;
 // Few names, so that renames and new layers keep meeting names that other layers had.
-const char* const kNames[] = {"L", "K", "M"};
+const char* const kNames[] = {"L", "K", "M", "N"};
+// Steps of one workspace before the run starts anew: layers are never deleted, so without a new
+// start every name would soon be taken for good and no rename or new layer could succeed.
+constexpr int kStepsPerWorkspace = 60;
 
 std::string Text(const std::vector<Layer>& layers)
 {
@@ -83,22 +85,43 @@ protected:
 
     int32_t Pick(int32_t below) { return int32_t(random() % uint32_t(below)); }
     std::string PickName() { return kNames[Pick(int32_t(std::size(kNames)))]; }
-    // A layer that exists (the model's list is the registry's when the run is on track).
-    const Layer& PickLayer() { return reference.Layers()[size_t(Pick(int32_t(reference.Layers().size())))]; }
+    // A name no layer has, or any name when every one is taken.
+    std::string PickFreeName()
+    {
+        std::vector<std::string> free;
+        for (const char* name : kNames)
+            if (!reference.Find(name)) free.push_back(name);
+        return free.empty() ? PickName() : free[size_t(Pick(int32_t(free.size())))];
+    }
+    // A layer that exists (the model's list is the registry's when the run is on track): every other
+    // time the one last added or renamed, as someone paints the layer they just made.
+    const Layer& PickLayer()
+    {
+        const Layer* recent = reference.Find(recentName);
+        if (recent && Pick(2)) return *recent;
+        return reference.Layers()[size_t(Pick(int32_t(reference.Layers().size())))];
+    }
 
-    // Starts from layers L (3 x 2) and M (2 x 1) with a few cells painted.
+    // Starts a new workspace with layers L (3 x 2) and M (2 x 1) and a few cells painted.
     void Start();
     // Runs one step on the commands and on the model; what it was, plus what went otherwise than the
     // model says after " -- " (nothing when the two agree).
     std::string Step();
-    std::string Stroke(bool alone);
+    std::string Stroke();
+    std::string CutAsTheViewDoes();
     std::string GridCommand();
     std::string LayerCommand();
+    // Undos and redos come in walks (one per step): back over up to eight commands, then forward
+    // over some of them, before a new command drops what is still undone.
     std::string UndoOrRedo();
     // Does command through the history; "" when it succeeds exactly when the model says it must.
     std::string Do(CEditCommand* command, bool expected);
 
     std::mt19937 random{kSeed};
+    std::string recentName;
+    std::string freedName;
+    int32_t undosLeft = 0;
+    int32_t redosLeft = 0;
     CEditHistory history{kCapacity};
     CReferenceLayers reference{kCapacity};
     CMapPageLogic page;
@@ -106,7 +129,12 @@ protected:
 
 void CommandsAgainstReferenceTest::Start()
 {
-    std::vector<Layer> layers;
+    // As a new workspace does: no layer, nothing to undo.
+    page.ResetMapEditor();
+    history.Reset();
+    recentName.clear();
+    freedName.clear();
+    undosLeft = redosLeft = 0;
     for (const auto& [name, rows] : {std::pair<const char*, std::vector<std::string>>{"L", {"ab.", ".c."}}, {"M", {"d."}}}) {
         auto* layer = new CMapLayer();
         layer->SetName(name);
@@ -127,44 +155,51 @@ std::string CommandsAgainstReferenceTest::Do(CEditCommand* command, bool expecte
 
 std::string CommandsAgainstReferenceTest::Step()
 {
+    if (undosLeft > 0 || redosLeft > 0) return UndoOrRedo();
     const int32_t kind = Pick(20);
-    if (kind < 6) return Stroke(true);
-    if (kind < 7) return Stroke(false);
-    if (kind < 12) return GridCommand();
-    if (kind < 14) return LayerCommand();
+    if (kind < 5) return Stroke();
+    if (kind < 6) return CutAsTheViewDoes();
+    if (kind < 11) return GridCommand();
+    if (kind < 15) return LayerCommand();
+    undosLeft = Pick(4) ? 1 + Pick(8) : 0;
+    redosLeft = Pick(undosLeft + 3);
     return UndoOrRedo();
 }
 
-// A stroke as the map view paints one (alone), or a cut rectangle followed by the stroke the view
-// records after it, both begun before the cut.
-std::string CommandsAgainstReferenceTest::Stroke(bool alone)
+// A stroke as the map view paints one: begun, a few cells set, recorded.
+std::string CommandsAgainstReferenceTest::Stroke()
 {
     const Layer& target = PickLayer();
     const std::string name = target.name;
     CMapLayer* layer = FindMapLayer(name.c_str());
-    if (!layer || !BeginLayerStroke(*layer)) return "stroke on " + name + " -- the stroke could not begin";
+    if (!layer || !BeginLayerStroke(*layer)) return "stroke " + name + " -- it could not begin";
     std::ostringstream what;
+    what << "stroke " << name;
     std::vector<CReferenceLayers::Paint> cells;
-    std::string wrong;
-    if (alone) {
-        what << "stroke " << name;
-        for (int32_t n = Pick(4); n > 0; --n) {
-            const CReferenceLayers::Paint paint{Pick(target.width), Pick(target.height),
-                                                CMapCell::Block(1, 0, uint32_t('a' + Pick(6)))};
-            what << " " << paint.column << "," << paint.line << "=" << char(paint.cell.SourceY());
-            cells.push_back(paint);
-        }
-        for (const CReferenceLayers::Paint& paint : cells) layer->SetCell(paint.column, paint.line, paint.cell);
-    } else {
-        const int32_t left = Pick(target.width + 1) - 1, top = Pick(target.height + 1) - 1;
-        const int32_t right = left + Pick(3), bottom = top + Pick(3);
-        what << "cut as the view does " << name << " " << left << " " << top << " " << right << " " << bottom;
-        if (!reference.Clear(name, left, top, right, bottom))
-            return what.str() + Do(new CCutLayerPortionCommand(&page, name, left, top, right, bottom, 1), false);
-        wrong = Do(new CCutLayerPortionCommand(&page, name, left, top, right, bottom, 1), true);
-        if (!wrong.empty()) return what.str() + wrong;
+    for (int32_t n = Pick(4); n > 0; --n) {
+        cells.push_back({Pick(target.width), Pick(target.height), CMapCell::Block(1, 0, uint32_t('a' + Pick(6)))});
+        what << " " << cells.back().column << "," << cells.back().line << "=" << char(cells.back().cell.SourceY());
     }
+    for (const CReferenceLayers::Paint& paint : cells) layer->SetCell(paint.column, paint.line, paint.cell);
     return what.str() + Do(new CApplyBrushCommand(&page, name, 1), reference.Stroke(name, cells));
+}
+
+// A cut as the map view makes one: a stroke begun, the rectangle cut, then the stroke recorded
+// (which changed nothing after the cut).
+std::string CommandsAgainstReferenceTest::CutAsTheViewDoes()
+{
+    const Layer& target = PickLayer();
+    const std::string name = target.name;
+    CMapLayer* layer = FindMapLayer(name.c_str());
+    if (!layer || !BeginLayerStroke(*layer)) return "cut as the view does on " + name + " -- it could not begin";
+    const int32_t left = Pick(target.width + 1) - 1, top = Pick(target.height + 1) - 1;
+    const int32_t right = left + Pick(3), bottom = top + Pick(3);
+    std::ostringstream what;
+    what << "cut as the view does " << name << " " << left << " " << top << " " << right << " " << bottom;
+    const bool cut = reference.Clear(name, left, top, right, bottom);
+    const std::string wrong = Do(new CCutLayerPortionCommand(&page, name, left, top, right, bottom, 1), cut);
+    if (!cut || !wrong.empty()) return what.str() + wrong;
+    return what.str() + Do(new CApplyBrushCommand(&page, name, 1), reference.Stroke(name, {}));
 }
 
 std::string CommandsAgainstReferenceTest::GridCommand()
@@ -205,11 +240,19 @@ std::string CommandsAgainstReferenceTest::GridCommand()
 
 std::string CommandsAgainstReferenceTest::LayerCommand()
 {
-    const std::string name = PickName(), other = PickName();
-    if (Pick(2) == 0) {
-        const std::string what = "rename " + name + " to " + other;
-        return what + Do(new CChangeElementNameCommand(&page, CChangeElementNameCommand::kLayer, name, other, 1),
-                         reference.Rename(name, other));
+    // Mostly a free name, so that names pass from one layer to another (often a new layer takes the
+    // name a rename just gave up); now and then a taken one.
+    std::string name = Pick(4) ? PickFreeName() : PickName();
+    const bool rename = freedName.empty() ? Pick(2) == 0 : Pick(3) == 0;
+    if (!rename && !freedName.empty()) name = freedName;
+    freedName.clear();
+    recentName = name;
+    if (rename) {
+        const std::string from = PickLayer().name;
+        const std::string what = "rename " + from + " to " + name;
+        const bool renamed = reference.Rename(from, name);
+        if (renamed) freedName = from;
+        return what + Do(new CChangeElementNameCommand(&page, CChangeElementNameCommand::kLayer, from, name, 1), renamed);
     }
     const int32_t width = 1 + Pick(4), height = 1 + Pick(3);
     const std::string what = "add " + name + " " + std::to_string(width) + "x" + std::to_string(height);
@@ -218,7 +261,8 @@ std::string CommandsAgainstReferenceTest::LayerCommand()
 
 std::string CommandsAgainstReferenceTest::UndoOrRedo()
 {
-    const bool undo = Pick(9) < 5;
+    const bool undo = undosLeft > 0;
+    --(undo ? undosLeft : redosLeft);
     const bool expected = undo ? reference.Undo() : reference.Redo();
     const bool done = (undo ? history.Undo() : history.Redo()) != 0;
     std::string what = undo ? "undo" : "redo";
@@ -229,9 +273,12 @@ std::string CommandsAgainstReferenceTest::UndoOrRedo()
 
 TEST_F(CommandsAgainstReferenceTest, EveryStepLeavesTheLayersTheModelHas)
 {
-    Start();
     std::deque<std::string> trail;
     for (int step = 1; step <= kSteps; ++step) {
+        if (step % kStepsPerWorkspace == 1) {
+            Start();
+            trail.push_back("(a new workspace)");
+        }
         messages.Clear();
         const std::string what = Step();
         trail.push_back(std::to_string(step) + ": " + what + "\n    " + Text(RegisteredLayers()));
