@@ -118,6 +118,11 @@ protected:
         result = Do(new CChangeLayerSizeCommand(&page, name, d, a, b, 1));
     } else if (verb == "clear" && (in >> name >> a >> b >> d >> e)) {
         result = Do(new CClearLayerPortionCommand(&page, name, a, b, d, e, 1));
+    } else if (verb == "viewcut" && (in >> name >> a >> b >> d >> e)) {
+        // As the map view cuts: a stroke begun, the cut, then the stroke recorded.
+        if (!BeginLayerStroke(*Layer(name.c_str()))) return ::testing::AssertionFailure() << "no stroke";
+        result = Do(new CCutLayerPortionCommand(&page, name, a, b, d, e, 1));
+        if (result == 1) result = Do(new CApplyBrushCommand(&page, name, 1));
     } else if (verb == "rename" && (in >> name >> other)) {
         result = Do(new CChangeElementNameCommand(&page, CChangeElementNameCommand::kLayer, name, other, 1));
     } else if (verb == "add" && (in >> name >> a >> b)) {
@@ -336,9 +341,9 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
 // Each step and what a layer shows after it ("<missing>" when there is no such layer): every undo
 // gives back the layer as it was before its command and every redo as it was after it, whatever
 // other commands ran between the strokes. Steps: "paint LAYER ROWS", "insertcol|insertline|
-// deletecol|deleteline LAYER N", "resize LAYER W H ANCHOR", "clear LAYER L T R B", "rename FROM TO",
-// "add LAYER W H", "undo", "redo", and "noundo" / "noredo" for an undo or redo that must find
-// nothing to do.
+// deletecol|deleteline LAYER N", "resize LAYER W H ANCHOR", "clear LAYER L T R B", "viewcut LAYER
+// L T R B" (a cut and the stroke the map view records after it), "rename FROM TO", "add LAYER W H",
+// "undo", "redo", and "noundo" / "noredo" for an undo or redo that must find nothing to do.
 TEST_F(MapCommandTest, UndoAndRedoGiveBackTheLayerAroundEachCommand)
 {
     struct Step
@@ -378,6 +383,11 @@ TEST_F(MapCommandTest, UndoAndRedoGiveBackTheLayerAroundEachCommand)
          {{"resize L 3 2 8", "L", ".../.AB"}, {"clear L 2 1 3 2", "L", ".../.A."}, {"paint L Z../.A.", "L", "Z../.A."},
           {"undo", "L", ".../.A."}, {"undo", "L", ".../.AB"}, {"undo", "L", "AB"},
           {"redo", "L", ".../.AB"}, {"redo", "L", ".../.A."}, {"redo", "L", "Z../.A."}}},
+        {"a cut as the map view records it: the stroke after it undoes to the cut layer",
+         {"AB", "CD"},
+         {{"paint L AB/CZ", "L", "AB/CZ"}, {"viewcut L 0 0 1 2", "L", ".B/.Z"},
+          {"undo", "L", ".B/.Z"}, {"undo", "L", "AB/CZ"}, {"undo", "L", "AB/CD"},
+          {"redo", "L", "AB/CZ"}, {"redo", "L", ".B/.Z"}, {"redo", "L", ".B/.Z"}, {"noredo", "L", ".B/.Z"}}},
         {"a layer renamed, a new layer of its old name painted, all undone and redone",
          {"XY"},
          {{"rename L K", "K", "XY"}, {"add L 2 1", "L", ".."}, {"paint L CD", "L", "CD"},
