@@ -19,7 +19,10 @@ int32_t CApplyBrushCommand::Execute()
 int32_t CApplyBrushCommand::Undo()
 {
     const CLayerSnapshotHistory::Stroke* stroke = Stroke();
-    return stroke ? Restore(stroke->before) : 0;
+    const CMapLayer* layer = FindLayer(m_layerName);
+    if (!stroke || !layer) return 0;
+    // Without a start the layer started empty; it keeps its size.
+    return Restore(stroke->before ? stroke->before : EmptyLayerSnapshot(*layer));
 }
 
 int32_t CApplyBrushCommand::Redo()

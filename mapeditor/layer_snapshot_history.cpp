@@ -40,14 +40,6 @@ Snapshot SnapshotOf(const CMapLayer& layer, const Snapshot& start)
     return start && start->Shows(layer) ? start : TakeSnapshot(layer);
 }
 
-// Empty cells of the layer's size, for a layer painted without its stroke begun and with nothing
-// known of it before; null with the memory message.
-Snapshot EmptySnapshot(const CMapLayer& layer)
-{
-    std::shared_ptr<CLayerSnapshot> empty = NewSnapshot();
-    return empty && empty->TakeEmpty(layer.GetWidth(), layer.GetHeight()) ? empty : nullptr;
-}
-
 // The layer's history, made when it has none; null with the memory message.
 CLayerSnapshotHistory* ObtainHistory(const std::string& layerName)
 {
@@ -139,12 +131,18 @@ uint64_t RecordLayerStroke(const CMapLayer& layer)
 {
     CLayerSnapshotHistory* history = ObtainHistory(layer.GetName());
     if (!history) return 0;
-    Snapshot before = history->GetStart() ? history->GetStart() : EmptySnapshot(layer);
-    Snapshot after = before ? SnapshotOf(layer, before) : nullptr;
+    Snapshot before = history->GetStart();
+    Snapshot after = SnapshotOf(layer, before);
     if (!after) return 0;
     const uint64_t id = history->Push(std::move(before), std::move(after));
     if (id == 0) GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
     return id;
+}
+
+Snapshot EmptyLayerSnapshot(const CMapLayer& layer)
+{
+    std::shared_ptr<CLayerSnapshot> empty = NewSnapshot();
+    return empty && empty->TakeEmpty(layer.GetWidth(), layer.GetHeight()) ? empty : nullptr;
 }
 
 const CLayerSnapshotHistory::Stroke* FindLayerStroke(uint64_t id)

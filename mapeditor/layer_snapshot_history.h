@@ -32,6 +32,8 @@ public:
     struct Stroke
     {
         uint64_t id;
+        // Null for a layer painted without its stroke begun and with nothing known of it before:
+        // it started empty (see RecordLayerStroke).
         Snapshot before;
         Snapshot after;
     };
@@ -87,10 +89,14 @@ CLayerSnapshotHistory* FindLayerSnapshotHistory(const std::string& layerName);
 bool BeginLayerStroke(const CMapLayer& layer);
 
 // Records the stroke just painted on the layer: from where it started to the layer as it is now.
-// A layer painted without its stroke begun starts from the last recorded change, or from empty
-// cells of its size when there was none. The stroke's number, or 0 when memory ran out (with the
-// memory message): such a stroke is not recorded, and its cells go with the next one.
+// A layer painted without its stroke begun starts from the last recorded change, or, when there was
+// none, it started empty (the stroke's undo then empties its cells, size kept). The stroke's number,
+// or 0 when memory ran out (with the memory message): such a stroke is not recorded, and its cells
+// go with the next one.
 uint64_t RecordLayerStroke(const CMapLayer& layer);
+
+// Empty cells of the layer's size; null with the memory message.
+CLayerSnapshotHistory::Snapshot EmptyLayerSnapshot(const CMapLayer& layer);
 
 // The stroke numbered id in any history, parked or not; null when none holds it (the histories
 // were reset since, or it was forgotten).
