@@ -9,6 +9,11 @@ CApplyBrushCommand::CApplyBrushCommand(CMapPage* page, std::string layerName, in
     if (const CMapLayer* layer = FindLayer(m_layerName)) m_strokeId = RecordLayerStroke(*layer);
 }
 
+CApplyBrushCommand::~CApplyBrushCommand()
+{
+    ForgetLayerStroke(m_strokeId);
+}
+
 int32_t CApplyBrushCommand::Execute()
 {
     if (!FindLayer(m_layerName) || !Stroke()) return 0;
@@ -36,10 +41,6 @@ void CApplyBrushCommand::ReleaseUndoData()
     g_layerSnapshotHistories.RemoveAll();
 }
 
-void CApplyBrushCommand::Dropped(bool)
-{
-    ForgetLayerStroke(m_strokeId);
-}
 
 int32_t CApplyBrushCommand::Restore(const CLayerSnapshotHistory::Snapshot& snapshot)
 {

@@ -11,6 +11,9 @@ class CApplyBrushCommand : public CMapEditCommand
 {
 public:
     CApplyBrushCommand(CMapPage* page, std::string layerName, int32_t undoable);
+    // Frees what only this stroke could restore (ForgetLayerStroke), whether the edit history
+    // dropped the command or it was never recorded.
+    ~CApplyBrushCommand() override;
 
     // The stroke is painted already: 1 when it was recorded. 0 when the layer is gone, or when
     // the constructor could not keep the snapshots (memory ran out): such a stroke is not
@@ -20,8 +23,6 @@ public:
     int32_t Redo() override;
     // Forgets every layer's snapshots.
     void ReleaseUndoData() override;
-    // Frees what only this stroke could restore (ForgetLayerStroke).
-    void Dropped(bool done) override;
 
 private:
     // Makes the layer show snapshot; 0 when the layer or the snapshot is gone or memory runs out.

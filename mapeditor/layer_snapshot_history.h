@@ -108,9 +108,10 @@ const CLayerSnapshotHistory::Stroke* FindLayerStroke(uint64_t id);
 // snapshot cannot be taken the start is forgotten (with the memory message).
 void NoteLayerChange(const CMapLayer& layer, CLayerSnapshotHistory::Snapshot restored = nullptr);
 
-// The edit history lets go for good of the stroke numbered id (done and oldest, or in a redo
-// branch): its snapshots are freed unless a neighbouring stroke shares them, and a history left
-// unused goes. Nothing when no history holds the stroke.
+// The stroke numbered id is gone for good (its command was deleted: the edit history dropped it as
+// the oldest or with a redo branch, or it was never recorded): its snapshots are freed unless a
+// neighbouring stroke shares them, and a history left unused goes. Nothing when no history holds
+// the stroke.
 void ForgetLayerStroke(uint64_t id);
 
 // The history of layer from goes with its new name to. A history still under to belongs to a layer

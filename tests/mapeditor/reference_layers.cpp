@@ -55,7 +55,8 @@ Layer Without(const Layer& layer, bool column, int32_t index)
     Layer shorter{layer.name, layer.width - (column ? 1 : 0), layer.height - (column ? 0 : 1), {}};
     for (int32_t l = 0; l < layer.height; ++l)
         for (int32_t c = 0; c < layer.width; ++c)
-            if ((column ? c : l) != index) shorter.cells.push_back(layer.cells[size_t(l) * size_t(layer.width) + size_t(c)]);
+            if ((column ? c : l) != index)
+                shorter.cells.push_back(layer.cells[size_t(l) * size_t(layer.width) + size_t(c)]);
     return shorter;
 }
 
@@ -123,7 +124,8 @@ bool CReferenceLayers::Clear(const std::string& name, int32_t left, int32_t top,
     Layer* layer = FindIn(next, name);
     if (!layer || !ValidSize(right - left, bottom - top)) return false;
     for (int32_t l = std::max(top, 0); l < std::min(bottom, layer->height); ++l)
-        for (int32_t c = std::max(left, 0); c < std::min(right, layer->width); ++c) At(*layer, c, l) = CMapCell::Empty();
+        for (int32_t c = std::max(left, 0); c < std::min(right, layer->width); ++c)
+            At(*layer, c, l) = CMapCell::Empty();
     return Commit(std::move(next));
 }
 
@@ -168,7 +170,8 @@ bool CReferenceLayers::Resize(const std::string& name, int32_t width, int32_t he
     std::vector<Layer> next = Layers();
     Layer* layer = FindIn(next, name);
     if (!layer || !ValidSize(width, height) || anchor < 0 || anchor > 8) return false;
-    *layer = Moved(*layer, width, height, Shift(anchor % 3, layer->width, width), Shift(anchor / 3, layer->height, height));
+    const int32_t dx = Shift(anchor % 3, layer->width, width), dy = Shift(anchor / 3, layer->height, height);
+    *layer = Moved(*layer, width, height, dx, dy);
     return Commit(std::move(next));
 }
 

@@ -99,7 +99,8 @@ protected:
     }
 
     // Runs one step of a script: "paint LAYER C L X [C L X ...]", "begin LAYER" (a stroke begun
-    // and never recorded), "undo", "redo", "reset",
+    // and never recorded), "unrecorded LAYER C L X" (a stroke executed without being recorded, its
+    // command then deleted), "undo", "redo", "reset",
     // "insertline|deleteline|insertcol|deletecol LAYER N", "resize LAYER W H ANCHOR",
     // "clear|cut LAYER LEFT TOP RIGHT BOTTOM", "rename FROM TO", "add LAYER W H" and "touch" (a
     // command on the scratch layer N that holds no undo data, to push others out of the history).
@@ -115,6 +116,12 @@ protected:
             char label = 0;
             while (in >> a >> b >> label) cells.emplace_back(a, b, label);
             ASSERT_EQ(1, Paint(name, cells));
+        } else if (char mark = 0; verb == "unrecorded" && (in >> name >> a >> b >> mark)) {
+            CMapLayer* layer = FindMapLayer(name.c_str());
+            ASSERT_TRUE(BeginLayerStroke(*layer));
+            layer->SetCell(a, b, Label(mark));
+            auto command = std::make_unique<CApplyBrushCommand>(&page, name, 1);
+            ASSERT_EQ(1, history->Do(command.get(), 0));
         } else if (verb == "begin" && (in >> name)) {
             ASSERT_TRUE(BeginLayerStroke(*FindMapLayer(name.c_str())));
         } else if (verb == "undo") {
@@ -185,6 +192,7 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "ZBXD/EFGH/IJKL",
          7},
         {"undone strokes go with the redo branch", 10, {"paint L 0 0 Z", "undo", "touch"}, "L", "ABCD/EFGH/IJKL", 5},
+        {"a stroke left unrecorded goes with its command", 10, {"unrecorded L 0 0 Z"}, "L", "ZBCD/EFGH/IJKL", 5},
         {"a stroke begun and never recorded leaves no stale starting point",
          10,
          {"begin L", "insertline L 0", "paint L 1 1 Y", "undo"},
