@@ -332,8 +332,9 @@ void CLayersView::OnSelection(int x1, int y1, int x2, int y2)
         DoMapCommand<CClearLayerPortionCommand>(&m_page, name, c1, l1, c2, l2);
         break;
     case kModeCut:
-        // The cut is undone with the block; the stroke snapshot after it must undo to the cells
-        // the layer held before the cut.
+        // The stroke recorded after the cut is begun before it, so that the layer has a snapshot
+        // history; the cut moves the stroke's start on, so undoing the stroke gives back the layer
+        // as the cut left it, and undoing the cut puts the block back.
         if (!BeginLayerStroke(*active.layer)) return;
         if (DoMapCommand<CCutLayerPortionCommand>(&m_page, name, c1, l1, c2, l2))
             DoMapCommand<CApplyBrushCommand>(&m_page, name);

@@ -74,8 +74,7 @@ double SnapshotBytes(const CMapLayer& layer, int32_t* strokes)
     for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i) {
         const CLayerSnapshotHistory* history = g_layerSnapshotHistories.Get(i);
         *strokes += history->GetCount();
-        const int32_t snapshots = history->GetCount() + (history->GetStartingPoint() ? 1 : 0);
-        tables += double(snapshots) * double(layer.GetHeight()) * sizeof(CMapCell*);
+        tables += double(history->CountSnapshots()) * double(layer.GetHeight()) * sizeof(CMapCell*);
     }
     const double own = double(CellBytes(layer.GetWidth()));
     return double(CMapLayerLine::GetLiveCellBytes()) - own + tables;

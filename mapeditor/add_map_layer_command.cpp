@@ -38,9 +38,9 @@ int32_t CAddMapLayerCommand::Execute()
         return 0;
     }
     layer.release();
-    // Snapshots left under this name (the layer of a redone add, or one long gone) may still be
-    // redone, but undoing this layer's first stroke must give back what it starts with: nothing.
-    if (CLayerSnapshotHistory* snapshots = FindLayerSnapshotHistory(m_layerName)) snapshots->StartEmpty();
+    // Snapshots left under this name belong to a layer that is gone (this one before its add was
+    // undone, or another): their strokes may still be redone, but this layer starts anew.
+    ParkLayerSnapshotHistory(m_layerName);
     if (Page()) {
         Page()->AddLayerItem(m_layerName.c_str());
         Page()->SelectLayer(GetMapLayerCount() - 1);

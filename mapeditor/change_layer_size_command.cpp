@@ -41,6 +41,7 @@ int32_t CChangeLayerSizeCommand::Execute()
         GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
         return 0;
     }
+    NoteLayerChanged(m_layerName);
     NotifySizeChange(m_layerName);
     RestoreSelection();
     return 1;
@@ -55,6 +56,7 @@ int32_t CChangeLayerSizeCommand::Undo()
         return 0;
     }
     m_saved.reset();
+    NoteLayerChanged(m_layerName);
     NotifySizeChange(m_layerName);
     RestoreSelection();
     return 1;

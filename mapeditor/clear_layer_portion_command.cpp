@@ -23,6 +23,7 @@ int32_t CClearLayerPortionCommand::Execute()
     }
     CMapLayer* layer = FindLayer(m_layerName);
     if (!layer || !CopyBlockInto(*layer, *m_saved) || !EmptyBlock(*layer)) return 0;
+    NoteLayerChanged(m_layerName);
     RestoreSelection();
     return 1;
 }

@@ -31,6 +31,7 @@ int32_t CCutLayerPortionCommand::Execute()
         return 0;
     }
     if (!EmptyBlock(*layer)) return 0;
+    NoteLayerChanged(m_layerName);
     RestoreSelection();
     return 1;
 }

@@ -86,6 +86,7 @@ bool CLayerLineColumnCommand::WriteBackCells(CMapLayer& layer)
 
 int32_t CLayerLineColumnCommand::Finish()
 {
+    NoteLayerChanged(m_layerName);
     NotifySizeChange(m_layerName);
     RestoreSelection();
     return 1;

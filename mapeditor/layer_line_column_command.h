@@ -31,7 +31,8 @@ protected:
     // Writes the kept cells into the column or line that InsertAt made, as many as fit, and frees
     // them; false when there were none.
     bool WriteBackCells(CMapLayer& layer);
-    // Tells the panes the layer changed size and selects again what was selected; 1.
+    // Notes the change for the layer's next stroke, tells the panes the layer changed size and
+    // selects again what was selected; 1.
     int32_t Finish();
 
     // The insert commands' Execute: an empty column or line at the index. 0 when the layer is gone

@@ -36,6 +36,7 @@ int32_t CLayerPortionCommand::PasteBackAndRelease()
     int32_t result = 0;
     CMapLayer* layer = FindLayer(m_layerName);
     if (layer && layer->Paste(m_saved.get(), m_left, m_top, 0, 0, -1, -1, false)) {
+        NoteLayerChanged(m_layerName);
         RestoreSelection();
         result = 1;
     }

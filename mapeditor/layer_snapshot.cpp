@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-uint64_t g_lastSnapshotId = 0;
-
-} // namespace
-
-CLayerSnapshot::CLayerSnapshot() : m_id(++g_lastSnapshotId) {}
-
 CLayerSnapshot::~CLayerSnapshot()
 {
     Free();
@@ -71,6 +63,12 @@ bool CLayerSnapshot::TakeEmpty(int32_t width, int32_t height)
 bool CLayerSnapshot::RestoreInto(CMapLayer& layer) const
 {
     return layer.ShareLines(m_width, m_height, m_lines);
+}
+
+bool CLayerSnapshot::Shows(const CMapLayer& layer) const
+{
+    if (layer.GetWidth() != m_width || layer.GetHeight() != m_height) return false;
+    return m_height == 0 || std::equal(m_lines, m_lines + m_height, layer.GetLines());
 }
 
 const CMapCell* CLayerSnapshot::GetLine(int32_t line) const

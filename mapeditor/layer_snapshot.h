@@ -12,9 +12,7 @@ class CMapLayer;
 class CLayerSnapshot
 {
 public:
-    // Each snapshot gets its own number, never used again in the process, by which commands know
-    // it without holding a pointer that could outlive it.
-    CLayerSnapshot();
+    CLayerSnapshot() = default;
     ~CLayerSnapshot();
     CLayerSnapshot(const CLayerSnapshot&) = delete;
     CLayerSnapshot& operator=(const CLayerSnapshot&) = delete;
@@ -28,8 +26,10 @@ public:
     // Makes layer show these cells, size included (CMapLayer::ShareLines). False when the snapshot
     // is empty or memory runs out.
     bool RestoreInto(CMapLayer& layer) const;
+    // Whether layer shows exactly these cells: its size and the very lines held here (a line held
+    // here never changes, so the same lines are the same cells).
+    bool Shows(const CMapLayer& layer) const;
 
-    uint64_t GetId() const { return m_id; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     // The width cells of line, or null when the line is out of range.
@@ -39,7 +39,6 @@ private:
     bool AllocateTable(int32_t height);
     void Free();
 
-    uint64_t m_id;
     int32_t m_width = 0;
     int32_t m_height = 0;
     const CMapCell** m_lines = nullptr;

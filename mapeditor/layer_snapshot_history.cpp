@@ -6,97 +6,177 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 
 COwnedPtrArray<CLayerSnapshotHistory> g_layerSnapshotHistories;
 
-bool CLayerSnapshotHistory::Push(CLayerSnapshot* snapshot)
+namespace {
+
+using Snapshot = CLayerSnapshotHistory::Snapshot;
+
+uint64_t g_lastStrokeId = 0;
+
+// A snapshot to fill, or null with the memory message.
+std::shared_ptr<CLayerSnapshot> NewSnapshot()
 {
-    if (!snapshot) return false;
-    if (size_t(m_index + 1) < m_snapshots.size()) m_snapshots.resize(size_t(m_index + 1));
     try {
-        m_snapshots.emplace_back(nullptr);
+        return std::make_shared<CLayerSnapshot>();
     } catch (const std::bad_alloc&) {
-        return false;
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
-    m_snapshots.back().reset(snapshot);
-    m_index = GetCount() - 1;
+}
+
+// The layer as it is now, or null with the memory message.
+Snapshot TakeSnapshot(const CMapLayer& layer)
+{
+    std::shared_ptr<CLayerSnapshot> snapshot = NewSnapshot();
+    return snapshot && snapshot->Take(layer) ? snapshot : nullptr;
+}
+
+// The layer as it is now: start itself when the layer still shows it, else a new snapshot.
+Snapshot SnapshotOf(const CMapLayer& layer, const Snapshot& start)
+{
+    return start && start->Shows(layer) ? start : TakeSnapshot(layer);
+}
+
+// The layer's history, made when it has none; null with the memory message.
+CLayerSnapshotHistory* ObtainHistory(const std::string& layerName)
+{
+    if (CLayerSnapshotHistory* existing = FindLayerSnapshotHistory(layerName)) return existing;
+    std::unique_ptr<CLayerSnapshotHistory> made(new (std::nothrow) CLayerSnapshotHistory(layerName));
+    if (!made || !g_layerSnapshotHistories.Insert(made.get(), 1)) {
+        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return made.release();
+}
+
+// history belongs to a layer that is gone and whose name is passing to another layer.
+void Retire(CLayerSnapshotHistory* history)
+{
+    if (!history) return;
+    if (history->GetCount() == 0) {
+        g_layerSnapshotHistories.Remove(history);
+        return;
+    }
+    // Only a redo of its strokes can reach it now, and they restore their own snapshots.
+    history->Park();
+    history->SetStrokeBegun(false);
+    history->SetStart(nullptr);
+}
+
+} // namespace
+
+const CLayerSnapshotHistory::Stroke* CLayerSnapshotHistory::Find(uint64_t id) const
+{
+    for (const Stroke& stroke : m_strokes)
+        if (stroke.id == id) return &stroke;
+    return nullptr;
+}
+
+uint64_t CLayerSnapshotHistory::Push(Snapshot before, Snapshot after)
+{
+    const uint64_t id = ++g_lastStrokeId;
+    try {
+        m_strokes.push_back(Stroke{id, std::move(before), after});
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    m_start = std::move(after);
+    m_strokeBegun = false;
+    return id;
+}
+
+bool CLayerSnapshotHistory::Forget(uint64_t id)
+{
+    const auto found = std::find_if(m_strokes.begin(), m_strokes.end(), [id](const Stroke& s) { return s.id == id; });
+    if (found == m_strokes.end()) return false;
+    m_strokes.erase(found);
     return true;
 }
 
-int32_t CLayerSnapshotHistory::Find(uint64_t id) const
+int32_t CLayerSnapshotHistory::CountSnapshots() const
 {
-    for (int32_t i = 0; i < GetCount(); ++i)
-        if (m_snapshots[size_t(i)]->GetId() == id) return i;
-    return -1;
-}
-
-void CLayerSnapshotHistory::DropUpTo(int32_t index)
-{
-    if (index < 0 || index >= GetCount()) return;
-    m_start = std::move(m_snapshots[size_t(index)]);
-    m_snapshots.erase(m_snapshots.begin(), m_snapshots.begin() + index + 1);
-    m_index = std::max(-1, m_index - (index + 1));
-}
-
-void CLayerSnapshotHistory::DropFrom(int32_t index)
-{
-    if (index < 0 || index >= GetCount()) return;
-    m_snapshots.resize(size_t(index));
-    m_index = std::min(m_index, index - 1);
+    std::set<const CLayerSnapshot*> held;
+    for (const Stroke& stroke : m_strokes) held.insert({stroke.before.get(), stroke.after.get()});
+    held.insert(m_start.get());
+    held.erase(nullptr);
+    return int32_t(held.size());
 }
 
 CLayerSnapshotHistory* FindLayerSnapshotHistory(const std::string& layerName)
 {
     for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i) {
         CLayerSnapshotHistory* history = g_layerSnapshotHistories.Get(i);
-        if (history && history->GetLayerName() == layerName) return history;
+        if (history && !history->IsParked() && history->GetLayerName() == layerName) return history;
     }
     return nullptr;
 }
 
 bool BeginLayerStroke(const CMapLayer& layer)
 {
-    const std::string name = layer.GetName();
-    CLayerSnapshotHistory* existing = FindLayerSnapshotHistory(name);
-    if (existing && existing->GetCount() > 0) return true;
-    std::unique_ptr<CLayerSnapshot> start(new (std::nothrow) CLayerSnapshot());
-    if (!start) {
-        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    if (!start->Take(layer)) return false;
-    // A stroke begun earlier was never recorded: its starting point may be out of date.
-    if (existing) {
-        existing->SetStartingPoint(start.release());
-        return true;
-    }
-    std::unique_ptr<CLayerSnapshotHistory> history(new (std::nothrow) CLayerSnapshotHistory(name, start.release()));
-    if (!history || !g_layerSnapshotHistories.Insert(history.get(), 1)) {
-        GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
-        return false;
-    }
-    history.release();
+    CLayerSnapshotHistory* history = ObtainHistory(layer.GetName());
+    if (!history) return false;
+    // A stroke begun before and never recorded keeps its start: its cells go with this stroke.
+    if (history->IsStrokeBegun() && history->GetStart()) return true;
+    Snapshot start = SnapshotOf(layer, history->GetStart());
+    if (!start) return false;
+    history->SetStart(std::move(start));
+    history->SetStrokeBegun(true);
     return true;
+}
+
+uint64_t RecordLayerStroke(const CMapLayer& layer)
+{
+    CLayerSnapshotHistory* history = ObtainHistory(layer.GetName());
+    if (!history) return 0;
+    Snapshot before = history->GetStart();
+    Snapshot after = SnapshotOf(layer, before);
+    if (!after) return 0;
+    const uint64_t id = history->Push(std::move(before), std::move(after));
+    if (id == 0) GetMessageService().ShowString(IDS_NOT_ENOUGH_MEMORY);
+    return id;
+}
+
+Snapshot EmptyLayerSnapshot(const CMapLayer& layer)
+{
+    std::shared_ptr<CLayerSnapshot> empty = NewSnapshot();
+    return empty && empty->TakeEmpty(layer.GetWidth(), layer.GetHeight()) ? empty : nullptr;
+}
+
+const CLayerSnapshotHistory::Stroke* FindLayerStroke(uint64_t id)
+{
+    for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i)
+        if (const CLayerSnapshotHistory::Stroke* stroke = g_layerSnapshotHistories.Get(i)->Find(id)) return stroke;
+    return nullptr;
+}
+
+void NoteLayerChange(const CMapLayer& layer, Snapshot restored)
+{
+    CLayerSnapshotHistory* history = FindLayerSnapshotHistory(layer.GetName());
+    if (!history) return;
+    history->SetStart(restored ? std::move(restored) : SnapshotOf(layer, history->GetStart()));
+}
+
+void ForgetLayerStroke(uint64_t id)
+{
+    for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i) {
+        CLayerSnapshotHistory* history = g_layerSnapshotHistories.Get(i);
+        if (!history->Forget(id)) continue;
+        if (history->IsUnused()) g_layerSnapshotHistories.RemoveAt(i);
+        return;
+    }
 }
 
 void RenameLayerSnapshotHistory(const std::string& from, const std::string& to)
 {
     if (from == to) return;
-    if (CLayerSnapshotHistory* stale = FindLayerSnapshotHistory(to)) g_layerSnapshotHistories.Remove(stale);
+    Retire(FindLayerSnapshotHistory(to));
     if (CLayerSnapshotHistory* history = FindLayerSnapshotHistory(from)) history->SetLayerName(to);
 }
 
-void ForgetLayerStroke(uint64_t snapshotId, bool done)
+void ParkLayerSnapshotHistory(const std::string& layerName)
 {
-    for (uint32_t i = 0; i < g_layerSnapshotHistories.Count(); ++i) {
-        CLayerSnapshotHistory* history = g_layerSnapshotHistories.Get(i);
-        const int32_t index = history->Find(snapshotId);
-        if (index < 0) continue;
-        if (done)
-            history->DropUpTo(index);
-        else
-            history->DropFrom(index);
-        if (history->GetCount() == 0) g_layerSnapshotHistories.RemoveAt(i);
-        return;
-    }
+    Retire(FindLayerSnapshotHistory(layerName));
 }

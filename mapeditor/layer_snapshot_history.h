@@ -9,80 +9,116 @@
 
 class CMapLayer;
 
-// The painted states of one layer, oldest first, with the index of the state the layer shows now.
-// Index -1 is the layer's starting point: what it held before the first stroke recorded here (a
-// loaded layer's cells, or what a reset of the edit history left in it). A history without a
-// starting point belongs to a layer that was empty then. Brush strokes are undone and redone by
-// restoring these whole states, which share their unchanged lines with each other and the layer.
+// The brush strokes recorded on one layer, each with two whole snapshots: the layer as it was when
+// the stroke began, which its undo restores, and the layer as the stroke left it, which its redo
+// restores. A stroke therefore never undoes what other commands did before it (lines, columns,
+// sizes, clears, cuts), and those commands undo and redo on the layer as they left it. Snapshots
+// share their unchanged lines with each other and with the layer, and consecutive strokes share the
+// snapshot between them.
 //
-// Each recorded stroke made one snapshot; a history lives only as long as one of those strokes is
-// still in the edit history. When the edit history lets a stroke go for good, what only that stroke
-// could restore goes with it (ForgetLayerStroke).
+// The history also keeps where the next stroke starts: the layer as the last recorded change left
+// it (a stroke, its undo or redo, or another command), or as it was when a stroke began. A stroke
+// that began and was never recorded keeps that starting point, so its cells go with the next
+// recorded stroke of the layer.
+//
+// A history follows its layer's name through renames. When the name passes to another layer while
+// the history still holds strokes that may be redone (its layer is gone), the history is parked: no
+// name finds it any more, but its strokes are still found by number. A history goes when its last
+// stroke leaves the edit history, unless a stroke on its layer has begun and is not recorded yet.
 class CLayerSnapshotHistory
 {
 public:
-    // start: the starting point (owned), or null for a layer that started empty.
-    explicit CLayerSnapshotHistory(std::string layerName, CLayerSnapshot* start = nullptr)
-        : m_layerName(std::move(layerName)), m_start(start)
+    using Snapshot = std::shared_ptr<const CLayerSnapshot>;
+    struct Stroke
     {
-    }
+        uint64_t id;
+        // Null for a layer painted without its stroke begun and with nothing known of it before:
+        // it started empty (see RecordLayerStroke).
+        Snapshot before;
+        Snapshot after;
+    };
+
+    explicit CLayerSnapshotHistory(std::string layerName) : m_layerName(std::move(layerName)) {}
 
     const std::string& GetLayerName() const { return m_layerName; }
     void SetLayerName(std::string layerName) { m_layerName = std::move(layerName); }
-    int32_t GetCount() const { return int32_t(m_snapshots.size()); }
-    CLayerSnapshot* GetSnapshot(int32_t index) const
-    {
-        return index >= 0 && index < GetCount() ? m_snapshots[size_t(index)].get() : nullptr;
-    }
-    // The state before the first stroke, or null when the layer was empty then.
-    const CLayerSnapshot* GetStartingPoint() const { return m_start.get(); }
-    // Replaces the starting point (owned; null: the layer was empty).
-    void SetStartingPoint(CLayerSnapshot* start) { m_start.reset(start); }
-    // Forgets the starting point: the layer (made anew) starts empty.
-    void StartEmpty() { m_start.reset(); }
-    int32_t GetIndex() const { return m_index; }
-    void SetIndex(int32_t index) { m_index = index; }
+    bool IsParked() const { return m_parked; }
+    void Park() { m_parked = true; }
 
-    // Drops the snapshots after the current index (the undone strokes), then appends snapshot
-    // (owned) and makes it current. False when the list cannot grow; snapshot is not taken then.
-    bool Push(CLayerSnapshot* snapshot);
-    // Index of the snapshot numbered id, or -1.
-    int32_t Find(uint64_t id) const;
-    // The oldest strokes up to the one that made snapshot index are gone: that snapshot becomes
-    // the starting point, the ones before it are freed, and the index follows.
-    void DropUpTo(int32_t index);
-    // The undone strokes from the one that made snapshot index are gone: it and the snapshots
-    // after it are freed.
-    void DropFrom(int32_t index);
+    // The strokes still recorded.
+    int32_t GetCount() const { return int32_t(m_strokes.size()); }
+    // The stroke numbered id, or null.
+    const Stroke* Find(uint64_t id) const;
+    // Records a stroke from before to after, numbered anew (never 0); 0 when the list cannot grow.
+    // after becomes where the next stroke starts, and no stroke is under way any more.
+    uint64_t Push(Snapshot before, Snapshot after);
+    // Forgets the stroke numbered id; false when it is not here.
+    bool Forget(uint64_t id);
+
+    // Where the next stroke starts; null when nothing is known (a layer painted without its stroke
+    // begun, and no recorded change since).
+    const Snapshot& GetStart() const { return m_start; }
+    void SetStart(Snapshot start) { m_start = std::move(start); }
+    // A stroke has begun on the layer and is not recorded yet.
+    bool IsStrokeBegun() const { return m_strokeBegun; }
+    void SetStrokeBegun(bool begun) { m_strokeBegun = begun; }
+    // The history may go: no stroke recorded, none under way.
+    bool IsUnused() const { return m_strokes.empty() && !m_strokeBegun; }
+
+    // The snapshots held, each counted once however many strokes share it (for measuring memory).
+    int32_t CountSnapshots() const;
 
 private:
     std::string m_layerName;
-    // Null for a layer that started empty.
-    std::unique_ptr<CLayerSnapshot> m_start;
-    std::vector<std::unique_ptr<CLayerSnapshot>> m_snapshots;
-    int32_t m_index = -1;
+    bool m_parked = false;
+    std::vector<Stroke> m_strokes;
+    Snapshot m_start;
+    bool m_strokeBegun = false;
 };
 
-// The snapshot histories of every layer painted since the edit history was last reset, one per
-// layer name.
+// The snapshot histories of every layer painted since the edit history was last reset.
 extern COwnedPtrArray<CLayerSnapshotHistory> g_layerSnapshotHistories;
 
-// The history of that layer name (the first one from the front), or null.
+// The history of that layer name that is not parked, or null.
 CLayerSnapshotHistory* FindLayerSnapshotHistory(const std::string& layerName);
 
-// Makes sure the layer has a snapshot history; one that holds no stroke yet gets the layer as it is
-// now as its starting point. Whoever paints a stroke calls it before the stroke's first cell
-// changes, so that undoing the stroke gives back what the layer held, whatever that was. False
-// (with the memory message) when the snapshot cannot be taken.
+// Whoever paints a stroke calls it before the stroke's first cell changes: the layer's history
+// (made when it has none) takes the layer as it is now as where the stroke starts, unless a stroke
+// begun before was never recorded (see the class). False (with the memory message) when the
+// snapshot or the history cannot be made.
 bool BeginLayerStroke(const CMapLayer& layer);
 
-// The edit history lets go for good of the stroke that made snapshot id: done when it was the
-// oldest command and still done, undone when it was in a redo branch. What no remaining stroke can
-// restore any more is freed, and a history left without strokes goes entirely, so that the next
-// stroke on that layer starts from the layer as it is then. Nothing when no history holds the
-// snapshot (the histories were reset since, or the layer's was dropped).
-void ForgetLayerStroke(uint64_t snapshotId, bool done);
+// Records the stroke just painted on the layer: from where it started to the layer as it is now.
+// A layer painted without its stroke begun starts from the last recorded change, or, when there was
+// none, it started empty (the stroke's undo then empties its cells, size kept). The stroke's number,
+// or 0 when memory ran out (with the memory message): such a stroke is not recorded, and its cells
+// go with the next one.
+uint64_t RecordLayerStroke(const CMapLayer& layer);
 
-// The history of layer from goes with its new name to; a history left under to by a layer that no
-// longer exists is dropped first, so that it can never be restored into the renamed layer.
+// Empty cells of the layer's size; null with the memory message.
+CLayerSnapshotHistory::Snapshot EmptyLayerSnapshot(const CMapLayer& layer);
+
+// The stroke numbered id in any history, parked or not; null when none holds it (the histories
+// were reset since, or it was forgotten).
+const CLayerSnapshotHistory::Stroke* FindLayerStroke(uint64_t id);
+
+// A recorded change (a command, an undo or a redo) has just changed the layer: its history, if it
+// has one, starts the next stroke from the layer as it is now. restored is what a stroke's undo or
+// redo just restored, which is the layer as it is now without taking another snapshot. When the
+// snapshot cannot be taken the start is forgotten (with the memory message).
+void NoteLayerChange(const CMapLayer& layer, CLayerSnapshotHistory::Snapshot restored = nullptr);
+
+// The stroke numbered id is gone for good (its command was deleted: the edit history dropped it as
+// the oldest or with a redo branch, or it was never recorded): its snapshots are freed unless a
+// neighbouring stroke shares them, and a history left unused goes. Nothing when no history holds
+// the stroke.
+void ForgetLayerStroke(uint64_t id);
+
+// The history of layer from goes with its new name to. A history still under to belongs to a layer
+// that is gone: it is parked (or dropped when unused), so that it never reaches the renamed layer
+// while its strokes stay ready for a redo.
 void RenameLayerSnapshotHistory(const std::string& from, const std::string& to);
+
+// A layer is made anew under layerName: a history still under that name belongs to a layer that is
+// gone and is parked (or dropped when unused).
+void ParkLayerSnapshotHistory(const std::string& layerName);

@@ -1,5 +1,6 @@
 #include "mapeditor/map_edit_command.h"
 
+#include "mapeditor/layer_snapshot_history.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page.h"
 
@@ -16,6 +17,11 @@ CMapLayer* CMapEditCommand::FindLayer(const std::string& layerName)
 void CMapEditCommand::NotifySizeChange(const std::string& layerName) const
 {
     if (m_page) m_page->NotifyLayerChanged(FindMapLayerIndex(layerName.c_str()));
+}
+
+void CMapEditCommand::NoteLayerChanged(const std::string& layerName)
+{
+    if (const CMapLayer* layer = FindLayer(layerName)) NoteLayerChange(*layer);
 }
 
 void CMapEditCommand::InvalidatePage(bool erase) const

@@ -27,6 +27,9 @@ protected:
     void RestoreSelection() const { m_selection.Restore(m_page); }
     // Repaints the page (erase: the background too).
     void InvalidatePage(bool erase) const;
+    // This command has just changed the layer (done, undone or redone): the next brush stroke on it
+    // starts from the layer as it is now (NoteLayerChange).
+    static void NoteLayerChanged(const std::string& layerName);
 
 private:
     CMapPage* m_page;

@@ -99,7 +99,8 @@ protected:
     }
 
     // Runs one step of a script: "paint LAYER C L X [C L X ...]", "begin LAYER" (a stroke begun
-    // and never recorded), "undo", "redo", "reset",
+    // and never recorded), "unrecorded LAYER C L X" (a stroke executed without being recorded, its
+    // command then deleted), "undo", "redo", "reset",
     // "insertline|deleteline|insertcol|deletecol LAYER N", "resize LAYER W H ANCHOR",
     // "clear|cut LAYER LEFT TOP RIGHT BOTTOM", "rename FROM TO", "add LAYER W H" and "touch" (a
     // command on the scratch layer N that holds no undo data, to push others out of the history).
@@ -115,6 +116,12 @@ protected:
             char label = 0;
             while (in >> a >> b >> label) cells.emplace_back(a, b, label);
             ASSERT_EQ(1, Paint(name, cells));
+        } else if (char mark = 0; verb == "unrecorded" && (in >> name >> a >> b >> mark)) {
+            CMapLayer* layer = FindMapLayer(name.c_str());
+            ASSERT_TRUE(BeginLayerStroke(*layer));
+            layer->SetCell(a, b, Label(mark));
+            auto command = std::make_unique<CApplyBrushCommand>(&page, name, 1);
+            ASSERT_EQ(1, history->Do(command.get(), 0));
         } else if (verb == "begin" && (in >> name)) {
             ASSERT_TRUE(BeginLayerStroke(*FindMapLayer(name.c_str())));
         } else if (verb == "undo") {
@@ -185,6 +192,7 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "ZBXD/EFGH/IJKL",
          7},
         {"undone strokes go with the redo branch", 10, {"paint L 0 0 Z", "undo", "touch"}, "L", "ABCD/EFGH/IJKL", 5},
+        {"a stroke left unrecorded goes with its command", 10, {"unrecorded L 0 0 Z"}, "L", "ZBCD/EFGH/IJKL", 5},
         {"a stroke begun and never recorded leaves no stale starting point",
          10,
          {"begin L", "insertline L 0", "paint L 1 1 Y", "undo"},
@@ -249,6 +257,19 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "L",
          "MN",
          6},
+        // a new layer under a renamed layer's old name: its stroke waits in the redo branch
+        {"the new layer's stroke is redone after the rename is undone and redone",
+         10,
+         {"rename L K", "add L 4 3", "paint L 0 0 A", "undo", "undo", "undo", "redo", "redo", "redo"},
+         "L",
+         "A.../..../....",
+         9},
+        {"the new layer's stroke goes with the redo branch",
+         10,
+         {"rename L K", "add L 4 3", "paint L 0 0 A", "undo", "undo", "undo", "touch"},
+         "L",
+         "ABCD/EFGH/IJKL",
+         5},
         // line, column and size commands between strokes
         {"an inserted line is one new line", 10, {"paint L 0 0 Z", "insertline L 1"}, "L", "ZBCD/..../EFGH/IJKL", 7},
         {"a deleted line stays with the stroke", 10, {"paint L 0 0 Z", "deleteline L 2"}, "L", "ZBCD/EFGH", 6},
@@ -262,12 +283,13 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "ZBCD/EFGH/IJKL",
          6},
         {"a wider layer changes every line", 10, {"paint L 0 0 Z", "resize L 5 3 0"}, "L", "ZBCD./EFGH./IJKL.", 9},
-        {"undoing a stroke after a size change restores the size too",
+        // The layer's three widened lines, which the undo gives back, on top of the strokes' lines.
+        {"undoing a stroke after a size change keeps the new size",
          10,
          {"paint L 0 0 Z", "resize L 5 3 4", "paint L 0 0 Y", "undo"},
          "L",
-         "ZBCD/EFGH/IJKL",
-         9},
+         "ZBCD./EFGH./IJKL.",
+         10},
         // clear and cut
         {"clear copies the lines it empties", 10, {"paint L 0 0 Z", "clear L 1 1 3 2"}, "L", "ZBCD/E..H/IJKL", 8},
         {"undoing the clear frees its saved cells", 10, {"paint L 0 0 Z", "clear L 1 1 3 2", "undo"}, "L", "ZBCD/EFGH/IJKL", 7},
@@ -280,7 +302,7 @@ TEST_F(LineSharingTest, UndoAndRedoRestoreTheCellsAndKeepOnlyTheLinesCommandsCan
          "X",
          "<missing>",
          5},
-        {"a layer that started empty is emptied with one shared empty line",
+        {"a layer added again undoes its stroke to the empty lines the stroke began on",
          10,
          {"add X 4 3", "paint X 0 0 A", "undo", "undo", "redo", "redo", "undo"},
          "X",

@@ -74,6 +74,9 @@ protected:
         FillLayer(*Layer(name), rows);
         return Do(new CApplyBrushCommand(&page, name, 1));
     }
+    // One step of a script (see UndoAndRedoGiveBackTheLayerAroundEachCommand): a failure when it
+    // does not succeed, or when "noundo" / "noredo" finds something to do.
+    ::testing::AssertionResult RunStep(const std::string& step);
     std::vector<std::string> MessageTexts() const
     {
         std::vector<std::string> texts;
@@ -83,6 +86,53 @@ protected:
 
     CMapPageLogic page;
 };
+
+::testing::AssertionResult MapCommandTest::RunStep(const std::string& step)
+{
+    std::istringstream in(step);
+    std::string verb, name, other;
+    in >> verb;
+    int a = 0, b = 0, d = 0, e = 0;
+    CEditHistory& history = GetWorkspaceHistory();
+    int32_t result = 0;
+    if (verb == "paint" && (in >> name >> other)) {
+        std::vector<std::string> rows;
+        std::istringstream split(other);
+        for (std::string row; std::getline(split, row, '/');) rows.push_back(row);
+        result = Paint(rows, name.c_str());
+    } else if (verb == "undo" || verb == "redo") {
+        result = verb == "undo" ? history.Undo() : history.Redo();
+    } else if (verb == "noundo" || verb == "noredo") {
+        const bool undo = verb == "noundo";
+        if ((undo ? history.CanUndo() : history.CanRedo()) != 0) return ::testing::AssertionFailure() << "it is offered";
+        result = (undo ? history.Undo() : history.Redo()) == 0;
+    } else if (verb == "insertcol" && (in >> name >> a)) {
+        result = Do(new CInsertLayerColumnCommand(&page, name, a, 1));
+    } else if (verb == "insertline" && (in >> name >> a)) {
+        result = Do(new CInsertLayerLineCommand(&page, name, a, 1));
+    } else if (verb == "deletecol" && (in >> name >> a)) {
+        result = Do(new CDeleteLayerColumnCommand(&page, name, a, 1));
+    } else if (verb == "deleteline" && (in >> name >> a)) {
+        result = Do(new CDeleteLayerLineCommand(&page, name, a, 1));
+    } else if (verb == "resize" && (in >> name >> a >> b >> d)) {
+        result = Do(new CChangeLayerSizeCommand(&page, name, d, a, b, 1));
+    } else if (verb == "clear" && (in >> name >> a >> b >> d >> e)) {
+        result = Do(new CClearLayerPortionCommand(&page, name, a, b, d, e, 1));
+    } else if (verb == "viewcut" && (in >> name >> a >> b >> d >> e)) {
+        // As the map view cuts: a stroke begun, the cut, then the stroke recorded.
+        if (!BeginLayerStroke(*Layer(name.c_str()))) return ::testing::AssertionFailure() << "no stroke";
+        result = Do(new CCutLayerPortionCommand(&page, name, a, b, d, e, 1));
+        if (result == 1) result = Do(new CApplyBrushCommand(&page, name, 1));
+    } else if (verb == "rename" && (in >> name >> other)) {
+        result = Do(new CChangeElementNameCommand(&page, CChangeElementNameCommand::kLayer, name, other, 1));
+    } else if (verb == "add" && (in >> name >> a >> b)) {
+        result = Do(new CAddMapLayerCommand(&page, name, a, b, 1));
+    } else {
+        return ::testing::AssertionFailure() << "unknown step";
+    }
+    if (result == 1) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the step gave " << result;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -223,9 +273,13 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
          {"..", ".."},
          {"paint A./..", "paint AB/..", "insertline 0", "undo", "undo"},
          "A./.."},
-        {"undoing a stroke brings the earlier size back",
+        {"undoing a stroke after a size change keeps the new size",
          {"..", ".."},
          {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo"},
+         "AB./CD./..."},
+        {"undoing the size change after that brings the earlier size back",
+         {"..", ".."},
+         {"paint AB/CD", "resize 3 3 0", "paint ABE/CD./...", "undo", "undo"},
          "AB/CD"},
         {"redo brings the later size back",
          {"..", ".."},
@@ -236,9 +290,13 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
          {"paint A./..", "paint AB/..", "undo", "paint A./.C", "undo"},
          "A./.."},
         {"undo before the first stroke changes nothing more", {".."}, {"paint AB", "undo", "undo"}, ".."},
-        {"a stroke after other commands keeps the whole layer",
+        {"a stroke after other commands undoes to what they left",
          {"AB", "CD"},
-         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint .B", "undo"},
+         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint ZB", "undo"},
+         ".B"},
+        {"undoing those commands then gives back the layer before them",
+         {"AB", "CD"},
+         {"paint AB/CD", "clear 0 0 1 1", "deleteline 1", "paint ZB", "undo", "undo", "undo"},
          "AB/CD"},
     };
     for (const Case& c : cases) {
@@ -277,6 +335,83 @@ TEST_F(MapCommandTest, BrushStrokesUndoToWholeSnapshots)
             }
         }
         EXPECT_EQ(c.expected, LayerLabels());
+    }
+}
+
+// Each step and what a layer shows after it ("<missing>" when there is no such layer): every undo
+// gives back the layer as it was before its command and every redo as it was after it, whatever
+// other commands ran between the strokes. Steps: "paint LAYER ROWS", "insertcol|insertline|
+// deletecol|deleteline LAYER N", "resize LAYER W H ANCHOR", "clear LAYER L T R B", "viewcut LAYER
+// L T R B" (a cut and the stroke the map view records after it), "rename FROM TO", "add LAYER W H",
+// "undo", "redo", and "noundo" / "noredo" for an undo or redo that must find nothing to do.
+TEST_F(MapCommandTest, UndoAndRedoGiveBackTheLayerAroundEachCommand)
+{
+    struct Step
+    {
+        const char* action;
+        const char* layer;
+        const char* shows;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"three strokes, a column inserted before them, one more stroke",
+         {"..."},
+         {{"paint L A..", "L", "A.."}, {"paint L AB.", "L", "AB."}, {"paint L ABC", "L", "ABC"},
+          {"insertcol L 0", "L", ".ABC"}, {"paint L ZABC", "L", "ZABC"},
+          {"undo", "L", ".ABC"}, {"undo", "L", "ABC"}, {"undo", "L", "AB."}, {"undo", "L", "A.."},
+          {"undo", "L", "..."}, {"noundo", "L", "..."},
+          {"redo", "L", "A.."}, {"redo", "L", "AB."}, {"redo", "L", "ABC"}, {"redo", "L", ".ABC"},
+          {"redo", "L", "ZABC"}, {"noredo", "L", "ZABC"}}},
+        {"a one-cell layer: the first stroke undoes through the column inserted after it",
+         {"."},
+         {{"paint L A", "L", "A"}, {"insertcol L 0", "L", ".A"}, {"paint L ZA", "L", "ZA"},
+          {"undo", "L", ".A"}, {"undo", "L", "A"}, {"undo", "L", "."}, {"noundo", "L", "."},
+          {"redo", "L", "A"}, {"redo", "L", ".A"}, {"redo", "L", "ZA"}, {"noredo", "L", "ZA"}}},
+        {"a deleted column and line are undone and redone between strokes",
+         {"..", ".."},
+         {{"paint L AB/CD", "L", "AB/CD"}, {"deletecol L 0", "L", "B/D"}, {"deleteline L 1", "L", "B"},
+          {"paint L Z", "L", "Z"},
+          {"undo", "L", "B"}, {"undo", "L", "B/D"}, {"undo", "L", "AB/CD"}, {"undo", "L", "../.."},
+          {"redo", "L", "AB/CD"}, {"redo", "L", "B/D"}, {"redo", "L", "B"}, {"redo", "L", "Z"}}},
+        {"a stroke after a size change and a clear undoes to what they left",
+         {"AB"},
+         {{"resize L 3 2 8", "L", ".../.AB"}, {"clear L 2 1 3 2", "L", ".../.A."}, {"paint L Z../.A.", "L", "Z../.A."},
+          {"undo", "L", ".../.A."}, {"undo", "L", ".../.AB"}, {"undo", "L", "AB"},
+          {"redo", "L", ".../.AB"}, {"redo", "L", ".../.A."}, {"redo", "L", "Z../.A."}}},
+        {"a cut as the map view records it: the stroke after it undoes to the cut layer",
+         {"AB", "CD"},
+         {{"paint L AB/CZ", "L", "AB/CZ"}, {"viewcut L 0 0 1 2", "L", ".B/.Z"},
+          {"undo", "L", ".B/.Z"}, {"undo", "L", "AB/CZ"}, {"undo", "L", "AB/CD"},
+          {"redo", "L", "AB/CZ"}, {"redo", "L", ".B/.Z"}, {"redo", "L", ".B/.Z"}, {"noredo", "L", ".B/.Z"}}},
+        {"a layer renamed, a new layer of its old name painted, all undone and redone",
+         {"XY"},
+         {{"rename L K", "K", "XY"}, {"add L 2 1", "L", ".."}, {"paint L CD", "L", "CD"},
+          {"undo", "L", ".."}, {"undo", "L", "<missing>"}, {"undo", "L", "XY"}, {"noundo", "K", "<missing>"},
+          {"redo", "K", "XY"}, {"redo", "L", ".."}, {"redo", "L", "CD"}, {"noredo", "K", "XY"},
+          {"undo", "L", ".."}, {"undo", "L", "<missing>"}, {"undo", "L", "XY"}, {"redo", "K", "XY"},
+          {"paint K QY", "K", "QY"}, {"noredo", "K", "QY"}, {"undo", "K", "XY"}, {"undo", "L", "XY"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetWorkspaceHistory().RemoveAll();
+        g_layerSnapshotHistories.RemoveAll();
+        RemoveAllMapLayers();
+        AddLayer("L", c.start);
+        page.AddLayerItem("L");
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.action);
+            messages.Clear();
+            const ::testing::AssertionResult ran = RunStep(step.action);
+            EXPECT_TRUE(ran);
+            if (!ran) break;
+            EXPECT_EQ(step.shows, LayerLabels(step.layer));
+            EXPECT_TRUE(messages.Messages().empty()) << messages.Last().text;
+        }
     }
 }
 
