@@ -7,6 +7,7 @@
 #include "app/menu_resources.h"
 #include "app/modal_dialog_runner.h"
 #include "app/plugin_list_dialog.h"
+#include "app/qt_plugin_wait.h"
 #include "app/quillmere_view.h"
 #include "app/recent_file_list.h"
 #include "display/display_dx.h"
@@ -410,10 +411,12 @@ void CMainFrame::OnExport()
 {
     CPluginListDialog list(CPluginListDialog::kKindExporters, this);
     if (!RunModalDialog(list)) return;
+    // The plugin runs in a child process: one that crashes, hangs (Cancel) or exits loses nothing here.
+    CQtPluginWait wait(this);
     bool exported;
     {
-        CWaitCursor wait;
-        exported = ExportWithPlugin(list.SelectedPath().c_str());
+        CWaitCursor busy;
+        exported = ExportWithPlugin(list.SelectedPath().c_str(), nullptr, &wait);
     }
     if (!exported) GetMessageService().ShowString(IDS_CANT_EXPORT_DATA);
 }
