@@ -4,9 +4,12 @@
 #include "foundation/message_service.h"
 #include "plugins/plugin_wait.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr const char* kProcess = "The plugin's process ";
+constexpr int kEndAfterAnswerMs = 2000;
 
 // A message record: {"message", shape, caption, text}.
 UserMessage MessageOf(const PluginRecord& record)
@@ -46,13 +49,43 @@ bool Serve(CPluginChild& child, const PluginRecord& record, PluginChildOutcome& 
     return true;
 }
 
-// Serves every record that is ready; false when the child cannot be trusted to go on.
+// Serves the records that are ready, up to the answer; false when the child cannot be trusted to go
+// on.
 bool ServeReady(CPluginChild& child, PluginChildOutcome& outcome, bool& answered)
 {
     PluginRecord record;
-    while (child.TakeRecord(record))
+    while (!answered && child.TakeRecord(record))
         if (!Serve(child, record, outcome, answered)) return false;
     return !child.IsBroken();
+}
+
+// After the answer the child only has to end, whatever the wait allows: given a moment, one that
+// has not ended by then (still writing out what the plugin printed, say) is stopped, its answer
+// kept. Nothing it sends after the answer is served.
+bool EndAfterAnswer(CPluginChild& child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndAfterAnswerMs);
+    PluginRecord late;
+    while (!child.HasEnded()) {
+        while (child.TakeRecord(late)) {
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || child.IsBroken()) {
+            child.Kill();
+            return true;
+        }
+        child.Pump(int(left.count()));
+    }
+    return false;
+}
+
+PluginChildOutcome Finish(CPluginChild& child, bool answered, PluginChildOutcome& outcome)
+{
+    const bool stoppedAfterAnswer = answered && EndAfterAnswer(child);
+    outcome.answered = answered && (child.EndedCleanly() || stoppedAfterAnswer);
+    if (!outcome.answered)
+        outcome.failure = std::string(kProcess) + child.EndText() + (answered ? "" : " without an answer");
+    return outcome;
 }
 
 } // namespace
@@ -66,7 +99,7 @@ PluginChildOutcome RunPluginChild(const CPluginChild::Work& work, CPluginWait& w
         return outcome;
     }
     bool answered = false;
-    while (!child.HasEnded()) {
+    while (!child.HasEnded() && !answered) {
         if (!wait.Wait(child)) {
             child.Kill();
             outcome.failure = std::string(kProcess) + "was stopped before it finished";
@@ -78,8 +111,5 @@ PluginChildOutcome RunPluginChild(const CPluginChild::Work& work, CPluginWait& w
             return outcome;
         }
     }
-    outcome.answered = answered && child.EndedCleanly();
-    if (!outcome.answered)
-        outcome.failure = std::string(kProcess) + child.EndText() + (answered ? "" : " without an answer");
-    return outcome;
+    return Finish(child, answered, outcome);
 }

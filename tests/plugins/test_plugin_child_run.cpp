@@ -60,6 +60,13 @@ TEST_F(PluginChildRunTest, TheChildIsServedFromHereUntilItAnswersOrFails)
              ::_exit(4);
          },
          false, {}, "The plugin's process exited with status 4", {}},
+        {"answers, then lingers",
+         [](CPluginChannel& parent) {
+             parent.Send({"result", "1"});
+             GetMessageService().ShowText("after the answer");
+             ::sleep(60);
+         },
+         true, {"1"}, "", {}},
         {"sends a record of too many texts", [](CPluginChannel& parent) { SendBytes(parent, {0xFFFFFFFFu}); }, false, {},
          "The plugin's process sent something that is no record", {}},
         {"sends a text too long to hold", [](CPluginChannel& parent) { SendBytes(parent, {1u, 0x7FFFFFFFu}); }, false, {},

@@ -88,6 +88,14 @@ const std::string kHostileDir = QM_HOSTILE_PLUGIN_DIR;
 
 size_t LineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
+// How many messages qmtool printed (a crashing plugin may print its own lines, a sanitizer's report).
+size_t MessageCount(const std::string& err)
+{
+    size_t count = 0;
+    for (size_t at = err.find("Quillmere: "); at != std::string::npos; at = err.find("Quillmere: ", at + 1)) ++count;
+    return count;
+}
+
 TEST(QmToolPluginsTest, LibrariesThatThrowCrashOrHangWhileReadAreNamedAndTheOthersListed)
 {
     const ToolRun run = RunQmTool({"plugins", "--dir", kHostileDir, "--timeout", "2"});
@@ -99,7 +107,7 @@ TEST(QmToolPluginsTest, LibrariesThatThrowCrashOrHangWhileReadAreNamedAndTheOthe
     for (const char* library : {"abort_constructor", "hang_name", "null_write_constructor", "throw_entry", "throw_name",
                                 "throw_type", "throw_version"})
         EXPECT_TRUE(Contains(run.err, "ERROR : Can't load DLL : " + kHostileDir + library + ".so\n")) << library << run.err;
-    EXPECT_EQ(LineCount(run.err), 7u) << run.err;
+    EXPECT_EQ(MessageCount(run.err), 7u) << run.err;
 }
 
 TEST(QmToolExportTest, APluginThatThrowsCrashesExitsOrHangsGivesStatusOneAndAMessage)
