@@ -23,8 +23,9 @@ namespace {
 
 // Where the channel lives in the child, every descriptor above it closed.
 constexpr int kChannelFd = 3;
-// Exit statuses of the child that the plugin did not choose.
-constexpr int kOrphanStatus = 124;
+// Exit statuses of the child that the plugin did not choose: it could not be set up (its parent had
+// died already, or the channel could not be kept), or its work threw past every guard.
+constexpr int kSetUpFailedStatus = 124;
 constexpr int kWorkThrewStatus = 125;
 // The longest the parent sleeps without looking whether the child has ended.
 constexpr int kSliceMs = 50;
@@ -41,7 +42,7 @@ void CloseFrom(unsigned first)
 int KeepOnlyChannel(int fd)
 {
     if (fd != kChannelFd) {
-        if (::dup2(fd, kChannelFd) < 0) ::_exit(kOrphanStatus);
+        if (::dup2(fd, kChannelFd) < 0) ::_exit(kSetUpFailedStatus);
         if (fd > kChannelFd) ::close(fd);
     }
     ::fcntl(kChannelFd, F_SETFD, FD_CLOEXEC);
@@ -80,7 +81,7 @@ bool CPluginChild::Start(const Work& work)
 void CPluginChild::RunInChild(int fd, pid_t parent, const Work& work)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(kOrphanStatus); // the parent died before the line above
+    if (::getppid() != parent) ::_exit(kSetUpFailedStatus); // the parent died before the line above
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     CPluginChannel channel(KeepOnlyChannel(fd));
