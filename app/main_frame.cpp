@@ -7,6 +7,7 @@
 #include "app/menu_resources.h"
 #include "app/modal_dialog_runner.h"
 #include "app/plugin_list_dialog.h"
+#include "app/qt_plugin_wait.h"
 #include "app/quillmere_view.h"
 #include "app/recent_file_list.h"
 #include "display/display_dx.h"
@@ -412,10 +413,12 @@ void CMainFrame::OnExport()
     if (!RunModalDialog(list)) return;
     // Whatever the plugin does, the unsaved work is on disk before it runs.
     if (m_doc.IsModified()) m_doc.WriteRecoveryCopy(true);
+    // The plugin runs in a child process: one that crashes, hangs (Cancel) or exits loses nothing here.
+    CQtPluginWait wait(this);
     bool exported;
     {
-        CWaitCursor wait;
-        exported = ExportWithPlugin(list.SelectedPath().c_str());
+        CWaitCursor busy;
+        exported = ExportWithPlugin(list.SelectedPath().c_str(), nullptr, &wait);
     }
     if (!exported) GetMessageService().ShowString(IDS_CANT_EXPORT_DATA);
 }

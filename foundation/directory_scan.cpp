@@ -27,8 +27,15 @@ struct DirectoryListing
     std::vector<std::string> subdirectories;
 };
 
-// The entries of directory, sorted by name; a directory that cannot be listed gives none.
-DirectoryListing ListDirectory(const std::string& directory)
+bool IsLink(const std::string& path)
+{
+    struct stat link;
+    return lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
+// The entries of directory, sorted by name; a directory that cannot be listed gives none. Links
+// that cannot be followed count as files when brokenLinks is set.
+DirectoryListing ListDirectory(const std::string& directory, bool brokenLinks)
 {
     DirectoryListing listing;
     DIR* dir = opendir(directory.c_str());
@@ -38,13 +45,16 @@ DirectoryListing ListDirectory(const std::string& directory)
         if (name == "." || name == "..") continue;
         std::string full = directory + name;
         struct stat info;
-        if (stat(full.c_str(), &info) != 0) continue; // vanished, or a dangling link
+        if (stat(full.c_str(), &info) != 0) {
+            // Vanished, or a link that leads nowhere.
+            if (brokenLinks && IsLink(full)) listing.files.push_back(name);
+            continue;
+        }
         if (!S_ISDIR(info.st_mode)) {
             listing.files.push_back(name);
             continue;
         }
-        struct stat link;
-        if (lstat(full.c_str(), &link) == 0 && !S_ISLNK(link.st_mode)) listing.subdirectories.push_back(name);
+        if (!IsLink(full)) listing.subdirectories.push_back(name);
     }
     closedir(dir);
     std::sort(listing.files.begin(), listing.files.end());
@@ -62,7 +72,7 @@ bool CDirectoryScan::Scan(const Callback& callback) const
 
 bool CDirectoryScan::ScanDirectory(const std::string& directory, const Callback& callback) const
 {
-    DirectoryListing listing = ListDirectory(directory);
+    DirectoryListing listing = ListDirectory(directory, m_includeBrokenLinks);
     for (const std::string& name : listing.files) {
         if (fnmatch(m_pattern, name.c_str(), 0) != 0) continue;
         if (directory.size() + name.size() >= kMaxPath) return false;

@@ -30,10 +30,16 @@ public:
     // contribute no files.
     bool Scan(const Callback& callback) const;
 
+    // A symbolic link that cannot be followed (dangling, looping, or leading where we may not look)
+    // is skipped without a word unless this is set; then a matching one is handed over like a file,
+    // in its place in the name order, so that the caller can say it cannot be read.
+    void SetIncludeBrokenLinks(bool include) { m_includeBrokenLinks = include; }
+
 private:
     bool ScanDirectory(const std::string& directory, const Callback& callback) const;
 
     const char* m_pattern;
     const char* m_directory;
     uint8_t m_recurse;
+    bool m_includeBrokenLinks = false;
 };

@@ -11,7 +11,10 @@
 // file extension and file-dialog filter, asks the user for a target file, then calls Export with
 // that path and a host object through which the plugin reads tile sets, layers and maps. Everything
 // the host hands out (pixels, palettes, layer lines) stays valid until Export returns; nothing may
-// be kept beyond it. The editor calls the plugin on its user-interface thread only.
+// be kept beyond it. The editor calls the plugin on its user-interface thread only, in a process
+// forked from the editor for the purpose: the plugin sees the editor's memory as it was at the
+// fork, and whatever it leaves behind (memory, static state) ends with that process. An exception
+// thrown out of any routine, a crash or an exit fails the export without harming the editor.
 //
 //     #include "plugin_interface.h"
 //     using namespace QmPlugin;

@@ -11,5 +11,7 @@ struct PluginLibrary
 };
 
 // The "*.so" files of directory and of its subdirectories, a directory's own files first, each
-// directory in name order (the plugin list's order).
+// directory in name order (the plugin list's order). Only regular files (links followed) are
+// taken; a link that cannot be followed (dangling, looping) is taken too, so that trying to load it
+// says so, while pipes, devices and links to anything but a regular file are left out.
 std::vector<PluginLibrary> FindPluginLibraries(const char* directory);

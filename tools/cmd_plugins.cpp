@@ -1,6 +1,7 @@
 // qmtool plugins: what the editor reads from each library of its plugin directory, the folders inside
 // it included. A library that cannot be read prints the loader's message and makes the status 1,
-// after the others are listed.
+// after the others are listed. Each library is read in a child process of its own; one that crashes,
+// or has not answered within --timeout seconds (5 by default), cannot be read.
 #include "plugins/plugin_library_scan.h"
 #include "plugins/plugin_loader.h"
 #include "tools/json_text.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char* const kSynopsis = "[--dir DIR] [--json]";
+const char* const kSynopsis = "[--dir DIR] [--json] [--timeout SECONDS]";
 
 int Usage()
 {
@@ -65,6 +66,11 @@ int Run(int argc, char** argv)
             directory = argv[++i];
         else if (a == "--json")
             json = true;
+        else if (a == "--timeout" && i + 1 < argc) {
+            std::chrono::milliseconds timeout;
+            if (!ParseToolTimeout(argv[++i], timeout)) return Usage();
+            SetPluginProbeTimeout(timeout);
+        }
         else
             return Usage();
     }

@@ -5,6 +5,9 @@
 #include "plugins/plugin_library_scan.h"
 #include "plugins/plugin_loader.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 std::string ToolPluginDirectory() { return std::string(GetAppDirectory().TextOrEmpty()) + "Plugins/"; }
 
 std::string FindToolPlugin(const std::string& name, const std::string& directory)
@@ -19,4 +22,13 @@ std::string FindToolPlugin(const std::string& name, const std::string& directory
     }
     GetMessageService().ShowText(("ERROR : No plugin called " + name + " in " + directory).c_str());
     return {};
+}
+
+bool ParseToolTimeout(const std::string& text, std::chrono::milliseconds& timeout)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 86400) return false;
+    timeout = std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(seconds * 1000)));
+    return true;
 }

@@ -4,14 +4,19 @@
 #include "app/modal_dialog_runner.h"
 #include "app/plugin_info_dialog.h"
 #include "app/plugin_list_dialog.h"
+#include "app/plugin_wait_dialog.h"
 #include "app/process_objects.h"
+#include "mapeditor/map_layer_registry.h"
+#include "plugins/plugin_child.h"
 #include "plugins/plugin_loader.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #ifdef QM_TEST_PLUGIN_DIR
 namespace {
@@ -124,10 +129,15 @@ protected:
         objects.SetDirectories(CStringBuf((temp.Path("bin") + "/").c_str()));
     }
 
-    // Answers the plugin list by choosing the line called fileName (none: Cancel).
-    ModalDialogRunner Choose(const QString& fileName)
+    // Answers the plugin list by choosing the line called fileName (none: Cancel), and runs the wait
+    // for the plugin hidden, calling betweenLooks between two looks at the plugin's process.
+    ModalDialogRunner Choose(const QString& fileName, std::function<void(CPluginWaitDialog&)> betweenLooks = {})
     {
-        return [this, fileName](QDialog& dialog) {
+        return [this, fileName, betweenLooks](QDialog& dialog) {
+            if (auto* wait = qobject_cast<CPluginWaitDialog*>(&dialog))
+                return wait->RunHidden([wait, betweenLooks] {
+                    if (betweenLooks) betweenLooks(*wait);
+                });
             auto* list = qobject_cast<CPluginListDialog*>(&dialog);
             if (!list) return false;
             listed = Lines(*list->List());
@@ -184,6 +194,114 @@ TEST_F(ExportCommandTest, AnEmptyPluginDirectoryTriesTheDirectoryItselfAndSaysIt
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "ERROR : Can't load DLL : " + temp.Path("bin") + "/Plugins/");
     EXPECT_EQ(messages.Messages()[1].text, "ERROR : Can't export data");
+}
+
+#ifdef QM_HOSTILE_PLUGIN_DIR
+const std::string kHostileDir = QM_HOSTILE_PLUGIN_DIR;
+
+TEST_F(PluginDialogsTest, TheListSurvivesLibrariesThatThrowCrashOrHangWhileRead)
+{
+    SetPluginProbeTimeout(std::chrono::seconds(2));
+    CPluginListDialog dialog(CPluginListDialog::kKindExporters, nullptr, kHostileDir);
+    SetPluginProbeTimeout(std::chrono::seconds(5));
+    EXPECT_EQ(Lines(*dialog.List()), QStringList({"abort_export.so", "exit_export.so", "hang_export.so",
+                                                  "null_write_export.so", "throw_create.so", "throw_export.so",
+                                                  "throw_extension.so", "throw_filter.so"}));
+    std::vector<std::string> texts;
+    for (const UserMessage& message : messages.Messages()) texts.push_back(message.text);
+    std::vector<std::string> expected;
+    for (const char* library : {"abort_constructor.so", "hang_name.so", "null_write_constructor.so", "throw_entry.so",
+                                "throw_name.so", "throw_type.so", "throw_version.so"})
+        expected.push_back("ERROR : Can't load DLL : " + kHostileDir + library);
+    EXPECT_EQ(texts, expected);
+}
+
+// The editor with unsaved work exports with one hostile plugin after the other: each export fails
+// with the export's message, and the editor, its workspace and its unsaved state are still there.
+TEST_F(ExportCommandTest, APluginThatThrowsCrashesExitsOrHangsLosesNothing)
+{
+    ASSERT_NE(page->CreateNewLayer("Ground", LayerSize{4, 3}), nullptr);
+    ASSERT_TRUE(doc.IsModified());
+    const std::string log = temp.Path("log");
+    setenv("QM_TEST_PLUGIN_LOG", log.c_str(), 1);
+    const struct
+    {
+        const char* library;
+        bool cancel; // the user cancels the wait once the plugin is exporting
+    } cases[] = {{"throw_create.so", false},     {"throw_extension.so", false}, {"throw_filter.so", false},
+                 {"throw_export.so", false},     {"null_write_export.so", false}, {"abort_export.so", false},
+                 {"exit_export.so", false},      {"hang_export.so", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        std::filesystem::remove_all(temp.Path("bin/Plugins"));
+        std::filesystem::create_directories(temp.Path("bin/Plugins"));
+        std::filesystem::create_symlink(kHostileDir + c.library, temp.Path("bin/Plugins/") + c.library);
+        std::filesystem::remove(log);
+        messages.Clear();
+        const std::string target = temp.Path("out.xyz");
+        dialogs.saveAnswers = {target};
+        bool cancelled = false;
+        ScopedDialogAnswers answers(Choose(c.library, [&](CPluginWaitDialog& wait) {
+            if (!c.cancel || ReadWholeFile(log).find("export ") == std::string::npos) return;
+            cancelled = true;
+            wait.CancelButton()->click();
+        }));
+        EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
+
+        EXPECT_EQ(listed, QStringList({c.library}));
+        EXPECT_EQ(cancelled, c.cancel);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last().text, "ERROR : Can't export data");
+        EXPECT_EQ(ReadWholeFile(target), "");
+        EXPECT_TRUE(doc.IsModified());
+        ASSERT_EQ(GetMapLayerCount(), 1);
+        EXPECT_STREQ(GetMapLayer(0)->GetName(), "Ground");
+    }
+    unsetenv("QM_TEST_PLUGIN_LOG");
+    EXPECT_TRUE(frame->isVisible());
+}
+#endif
+
+// The wait dialog closes, accepted, by itself once the plugin's process has answered, whether it
+// runs shown (its timer looks) or hidden; Cancel rejects it.
+TEST(PluginWaitDialogTest, ClosesWhenThePluginsProcessIsReadyAndCancelRejects)
+{
+    const auto answerLater = [](CPluginChannel& parent) {
+        ::usleep(100 * 1000);
+        parent.Send({"result", "1"});
+    };
+    {
+        CPluginChild child;
+        ASSERT_TRUE(child.Start(answerLater));
+        CPluginWaitDialog dialog(child);
+        EXPECT_EQ(dialog.windowTitle(), "Export");
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    {
+        CPluginChild child;
+        ASSERT_TRUE(child.Start(answerLater));
+        CPluginWaitDialog dialog(child);
+        int looks = 0;
+        EXPECT_TRUE(dialog.RunHidden([&looks] { ++looks; }));
+        EXPECT_GT(looks, 0);
+        PluginRecord record;
+        EXPECT_TRUE(child.TakeRecord(record));
+    }
+    {
+        CPluginChild child;
+        ASSERT_TRUE(child.Start([](CPluginChannel&) {
+            for (;;) ::pause();
+        }));
+        CPluginWaitDialog dialog(child);
+        int looks = 0;
+        EXPECT_FALSE(dialog.RunHidden([&] {
+            if (++looks == 3) dialog.CancelButton()->click();
+        }));
+        EXPECT_EQ(looks, 3);
+        EXPECT_FALSE(child.HasEnded()); // stopping it is the caller's part
+    }
 }
 
 } // namespace

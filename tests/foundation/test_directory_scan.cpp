@@ -110,4 +110,16 @@ TEST_F(DirectoryScanTest, LinkedDirectoriesAreNotEnteredSoLoopsEnd)
     EXPECT_EQ(Run(scan), expected);
 }
 
+TEST_F(DirectoryScanTest, LinksThatLeadNowhereAreHandedOverOnlyWhenAsked)
+{
+    std::filesystem::create_symlink(temp.Path("nowhere.so"), temp.Path("Plugins/sub/dangling.so"));
+    std::filesystem::create_symlink(root + "sub/loop.so", temp.Path("Plugins/sub/loop.so"));
+    std::string sub = root + "sub";
+    CDirectoryScan scan("*.so", sub.c_str(), 0);
+    EXPECT_EQ(Run(scan), (Found{{root + "sub/", "b.so"}}));
+    scan.SetIncludeBrokenLinks(true);
+    const Found expected = {{root + "sub/", "b.so"}, {root + "sub/", "dangling.so"}, {root + "sub/", "loop.so"}};
+    EXPECT_EQ(Run(scan), expected);
+}
+
 } // namespace

@@ -154,6 +154,19 @@ TEST_F(PluginHostTest, APluginReadsTheWholeWorkspaceThroughTheNineRoutines)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(PluginHostTest, TheChildProcessWritesWhatAnExportInThisProcessWrites)
+{
+    const std::string reader = std::string(QM_TEST_PLUGIN_DIR) + "readers/host_reader.so";
+    const std::string here = temp.Path("here.txt"), child = temp.Path("child.txt");
+    QmPlugin::CQMPluginDescriptor* descriptor = LoadPlugin(reader.c_str());
+    ASSERT_NE(descriptor, nullptr);
+    ASSERT_TRUE(RunPluginExport(descriptor, here.c_str()));
+    UnloadPlugin();
+    ASSERT_TRUE(ExportWithPlugin(reader.c_str(), child.c_str()));
+    EXPECT_NE(ReadFile(here).find("layer 1 trees 2x2"), std::string::npos);
+    EXPECT_EQ(ReadFile(child), ReadFile(here));
+}
+
 TEST_F(PluginHostTest, APictureTheSearchDirectoriesNoLongerFindIsRefused)
 {
     CFileWatchList emptyList; // no search directory finds tiles128.pcx
