@@ -172,8 +172,9 @@ bool CRecoveryStore::WriteCopy(std::unique_ptr<CWorkspaceFile> file, const std::
                                const std::string& title, int64_t time, bool wait)
 {
     if (!IsOpen() || !file) return false;
-    Collect(false);
-    if (m_writing) return false; // the last copy is still on its way
+    // A copy that must be on disk now waits for the one on its way; otherwise that one is enough.
+    Collect(wait);
+    if (m_writing) return false;
     auto writing = std::make_unique<Writing>();
     Writing* state = writing.get();
     state->file = std::move(file);

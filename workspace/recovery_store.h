@@ -61,7 +61,7 @@ public:
     // this editor's copy of the workspace at original (empty: untitled) titled title. The lines
     // are copied in and the file written on a thread of its own unless wait is true; the file goes
     // (letting its lines go) here, on the caller's thread, once that is done. False, writing
-    // nothing, while the store is not open or the last copy is still being written.
+    // nothing, while the store is not open or (without wait) the last copy is still being written.
     bool WriteCopy(std::unique_ptr<CWorkspaceFile> file, const std::string& original, const std::string& title,
                    int64_t time, bool wait);
     // True while a copy is being written.
