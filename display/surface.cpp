@@ -18,7 +18,6 @@ namespace {
 // Bumped whenever every surface is lost at once (a display mode change).
 std::uint32_t g_generation = 0;
 
-constexpr std::uint32_t kMaxSide = 1u << 15;
 
 bool KnownRgbFormat(const sdm_sPixelFormat& pf)
 {

@@ -33,6 +33,9 @@ public:
     sdm_cSurface(const sdm_cSurface&) = delete;
     sdm_cSurface& operator=(const sdm_cSurface&) = delete;
 
+    // The most pixels a surface has on either side; larger ones are refused (invalid parameters).
+    static constexpr std::uint32_t kMaxSide = 1u << 15;
+
     // Only the device makes surfaces (see sdm_cDevice::CreateSurface).
     static sdm_Result Create(const sdm_sSurfaceDesc& desc, sdm_cSurface** out);
 

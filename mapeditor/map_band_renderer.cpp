@@ -48,18 +48,22 @@ CMapBandRenderer::CMapBandRenderer(const CMapRenderer& renderer, float zoom)
 
 uint32_t CMapBandRenderer::GetBandRows() const
 {
-    if (m_bandRows) return m_bandRows;
-    return uint32_t(std::clamp<uint64_t>(kBandPixels / std::max<uint64_t>(m_width, 1), kMinBandRows, kMaxSide));
+    const uint64_t rows = m_bandRows ? m_bandRows : kBandPixels / std::max<uint64_t>(m_width, 1);
+    return uint32_t(std::clamp<uint64_t>(rows, m_bandRows ? 1 : kMinBandRows, kMaxBandRows));
+}
+
+std::string CMapBandRenderer::WhyNotDrawable(uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0) return "nothing to draw";
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return "the picture would be too large : " + std::to_string(width) + "x" + std::to_string(height);
+    return std::string();
 }
 
 bool CMapBandRenderer::Render(const Sink& sink, std::string* error)
 {
-    if (m_width == 0 || m_height == 0) {
-        *error = "nothing to draw";
-        return false;
-    }
-    if (m_width > kMaxSide || m_height > kMaxSide) {
-        *error = "the picture would be too large : " + std::to_string(m_width) + "x" + std::to_string(m_height);
+    if (std::string why = WhyNotDrawable(m_width, m_height); !why.empty()) {
+        *error = why;
         return false;
     }
     const uint32_t bandRows = std::min<uint32_t>(GetBandRows(), uint32_t(m_height));

@@ -1,5 +1,6 @@
 #pragma once
 #include "display/pixels_dx.h"
+#include "display/surface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,16 @@ public:
     // Pictures larger than this many pixels either way are refused. The largest layer (8192 blocks)
     // at the largest zoom (4) is a quarter of it, and positions in float are exact pixels far beyond.
     static constexpr uint64_t kMaxSide = uint64_t(1) << 20;
+    // Pictures of more pixels than this are refused at once: the largest layer (8192 x 8192 blocks)
+    // at the largest zoom (4) has this many, and a map whose entries lie far apart (a hostile file)
+    // would otherwise be drawn for hours into a picture no disk holds.
+    static constexpr uint64_t kMaxPixels = uint64_t(8192 * 8 * 4) * (8192 * 8 * 4);
+    // A band is one drawing surface, so it is never higher than a surface may be.
+    static constexpr uint32_t kMaxBandRows = sdm_cSurface::kMaxSide;
+
+    // Why a picture of width x height pixels cannot be drawn ("nothing to draw", "the picture would
+    // be too large : WxH"), or empty when it can.
+    static std::string WhyNotDrawable(uint64_t width, uint64_t height);
 
     // renderer must outlive this object and keep showing the same content.
     CMapBandRenderer(const CMapRenderer& renderer, float zoom);

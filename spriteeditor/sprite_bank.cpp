@@ -106,12 +106,29 @@ bool CSpriteBank::ImportSpriteSheet(const char* path, std::string* whyNot)
         if (whyNot) *whyNot = "not an 8-bit picture";
         return false;
     }
-    return ImportSheetFile(sheet, path, sheetFileName, baseName);
+    return ImportSheetFile(sheet, path, sheetFileName, baseName, whyNot);
 }
 
 bool CSpriteBank::ImportSheetFile(const CPictureBitmap& sheet, const char* path, const std::string& sheetFileName,
-                                  const std::string& baseName)
+                                  const std::string& baseName, std::string* whyNot)
 {
+    bool overLimit = false;
+    const std::vector<CSheetFrameRect> frames =
+        FindSheetFrames(sheet, CSheetFrameLimits{kMaxSheetFrames, kMaxSheetBytes}, &overLimit);
+    if (overLimit) {
+        // Refused before anything is cut: the bank keeps what it had.
+        const std::string why = frames.size() > kMaxSheetFrames
+                                    ? "it marks more than " + std::to_string(kMaxSheetFrames) +
+                                          " frames, the most one sheet may give"
+                                    : "its sprites would take more than " + std::to_string(kMaxSheetBytes >> 20) +
+                                          " MB, the most one sheet may give";
+        if (whyNot) {
+            *whyNot = why;
+        } else {
+            GetMessageService().ShowText(("ERROR : The sprite sheet " + sheetFileName + " : " + why).c_str());
+        }
+        return false;
+    }
     // Listed before it is cut, so that every sprite it gives has its sheet in the list even when
     // the cut stops part way.
     CSpriteSheetFile* file = AddSheet(sheetFileName);
@@ -122,7 +139,7 @@ bool CSpriteBank::ImportSheetFile(const CPictureBitmap& sheet, const char* path,
     m_sheets.Move(m_sheets.IndexOf(file), COwnedPtrArray<CSpriteSheetFile>::kEnd);
     file->Imported(path);
     MarkWorkspaceModified();
-    return ImportDecodedSheet(sheet, sheetFileName, baseName);
+    return CutSheetFrames(sheet, frames, sheetFileName, baseName);
 }
 
 int32_t CSpriteBank::GetSheetCount() const
@@ -222,6 +239,12 @@ bool CSpriteBank::MoveAnimationToCategory(CMetaSpriteAnimation* animation, int32
 bool CSpriteBank::ImportDecodedSheet(const CPictureBitmap& sheet, const std::string& sheetFileName,
                                      const std::string& baseName)
 {
+    return CutSheetFrames(sheet, FindSheetFrames(sheet), sheetFileName, baseName);
+}
+
+bool CSpriteBank::CutSheetFrames(const CPictureBitmap& sheet, const std::vector<CSheetFrameRect>& frames,
+                                 const std::string& sheetFileName, const std::string& baseName)
+{
     if (sheet.bitsPerPixel != 8) return false;
 
     // Every frame of the sheet asks for its sprite by name: an index made once keeps a large sheet
@@ -254,7 +277,7 @@ bool CSpriteBank::ImportDecodedSheet(const CPictureBitmap& sheet, const std::str
     } invalidate{*this, recut};
 
     int32_t ordinal = 0;
-    for (const CSheetFrameRect& rect : FindSheetFrames(sheet)) {
+    for (const CSheetFrameRect& rect : frames) {
         const std::string spriteName = baseName + "_" + std::to_string(++ordinal);
         if (auto found = spriteIndex.find(spriteName); found != spriteIndex.end()) {
             if (!GetSprite(found->second)->CutFrom(sheet, sheetFileName, rect.left, rect.top, rect.right, rect.bottom))

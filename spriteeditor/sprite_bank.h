@@ -4,6 +4,7 @@
 #include "spriteeditor/meta_sprite_animation.h"
 #include "spriteeditor/meta_sprite_frame.h"
 #include "spriteeditor/sprite.h"
+#include "spriteeditor/sprite_sheet.h"
 #include "spriteeditor/sprite_sheet_file.h"
 
 #include <cstdint>
@@ -71,12 +72,22 @@ public:
     CMetaSpriteAnimation* GetCurrentAnimation() const { return m_currentAnimation; }
     CMetaSpritePage* GetOwner() const { return m_owner; }
 
-    // ImportSpriteSheet, except that a file that cannot be decoded, or is not 8-bit, is not shown
-    // but said in *whyNot; the other failures show their messages as the import does.
+    // One sheet gives at most this many frames, and sprites of at most this many bytes of pictures
+    // (palettes included): far above real sheets, and what keeps a hostile file of a few bytes from
+    // taking the machine's memory. A sheet beyond either is refused before anything is cut.
+    static constexpr size_t kMaxSheetFrames = 65536;
+    static constexpr uint64_t kMaxSheetBytes = uint64_t(512) << 20;
+
+    // ImportSpriteSheet, except that a file that cannot be decoded, is not 8-bit or gives more than
+    // a sheet may is not shown but said in *whyNot; the other failures show their messages as the
+    // import does.
     bool ImportSpriteSheet(const char* path, std::string* whyNot);
     // The cutting half of ImportSpriteSheet, on a sheet already decoded: sheetFileName names the
     // sheet (walk.png), baseName starts the sprite names (walk).
     bool ImportDecodedSheet(const CPictureBitmap& sheet, const std::string& sheetFileName, const std::string& baseName);
+    // The cutting itself, of the frames found in sheet.
+    bool CutSheetFrames(const CPictureBitmap& sheet, const std::vector<CSheetFrameRect>& frames,
+                        const std::string& sheetFileName, const std::string& baseName);
 
     // The sheets, ordered by their last import (a sheet imported again moves to the end, so that
     // importing them in this order cuts every sprite from the sheet it was last cut from).
@@ -117,7 +128,7 @@ public:
 private:
     // ImportSpriteSheet after the decoding; the sheet's file is watched from now on.
     bool ImportSheetFile(const CPictureBitmap& sheet, const char* path, const std::string& sheetFileName,
-                         const std::string& baseName);
+                         const std::string& baseName, std::string* whyNot);
     template <class T>
     static bool Reorder(COwnedPtrArray<T>& items, const std::vector<T*>& first);
 

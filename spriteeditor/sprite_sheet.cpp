@@ -2,11 +2,22 @@
 
 #include "picture/picture_bitmap.h"
 
+#include <cstdint>
 #include <cstring>
 
 std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet)
 {
+    bool overLimit = false;
+    return FindSheetFrames(sheet, CSheetFrameLimits{SIZE_MAX, UINT64_MAX}, &overLimit);
+}
+
+std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet, const CSheetFrameLimits& limits,
+                                             bool* overLimit)
+{
+    constexpr uint64_t kPaletteBytes = 256 * 4;
     std::vector<CSheetFrameRect> frames;
+    *overLimit = false;
+    uint64_t bytes = 0;
     if (sheet.bitsPerPixel != 8) return frames;
     const int32_t width = sheet.width;
     const int32_t height = sheet.height;
@@ -27,6 +38,11 @@ std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet)
             int32_t bottom = y + 1;
             while (bottom < height && sheet.rows[bottom][x] != kSheetSeparatorIndex) ++bottom;
             frames.push_back({x, y, right, bottom});
+            bytes += uint64_t(right - x) * uint64_t(bottom - y) + kPaletteBytes;
+            if (frames.size() > limits.maxFrames || bytes > limits.maxBytes) {
+                *overLimit = true;
+                return frames;
+            }
             x = right + 1;
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,3 +25,15 @@ constexpr uint8_t kSheetCornerIndex = 16;
 // of index 0 or the sheet's edge; its other pixels do not matter. After a frame the scan goes on in
 // the same row past the pixel that ended its top row.
 std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet);
+
+// How much one sheet may give: a sheet of a hostile file can mark millions of frames in a few
+// bytes. Pixels are those of the frames' rectangles, each with a palette of 256 four-byte entries.
+struct CSheetFrameLimits
+{
+    size_t maxFrames;
+    uint64_t maxBytes;
+};
+// FindSheetFrames, stopping as soon as the frames found pass a limit (*overLimit is then true and
+// the frames found so far are returned).
+std::vector<CSheetFrameRect> FindSheetFrames(const CPictureBitmap& sheet, const CSheetFrameLimits& limits,
+                                             bool* overLimit);

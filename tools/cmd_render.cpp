@@ -116,7 +116,8 @@ int Render(const Options& o)
         Fail("ERROR : Nothing to draw : " + std::string(o.hasMap ? o.map : o.layer) + " is empty");
         return 1;
     }
-    if (width > CMapBandRenderer::kMaxSide || height > CMapBandRenderer::kMaxSide) {
+    // Refused at once, before a band is drawn or the file made.
+    if (!CMapBandRenderer::WhyNotDrawable(width, height).empty()) {
         Fail("ERROR : The picture would be too large : " + std::to_string(width) + "x" + std::to_string(height));
         return 1;
     }
