@@ -1,0 +1,108 @@
+#include "animexport/animation_exporter.h"
+
+#include "animexport/animation_export_plan.h"
+#include "animexport/atlas_packer.h"
+#include "animexport/export_file_names.h"
+#include "animexport/gif_preview.h"
+#include "animexport/png_rgba_encoder.h"
+#include "animexport/sprite_sheet_json.h"
+#include "animexport/staged_export_files.h"
+#include "foundation/message_service.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kCantExport = "ERROR : Can't export animations";
+
+// The atlas pages' pictures: every frame copied to its place on its page, all else transparent.
+std::vector<CFrameImage> DrawPages(const CAnimationExportPlan& plan, const CAtlasPacker& packer)
+{
+    std::vector<CFrameImage> pages;
+    for (const CAtlasPacker::Size& size : packer.Pages()) pages.emplace_back(size.width, size.height);
+    for (size_t f = 0; f < plan.Frames().size(); ++f) {
+        const CFrameImage& frame = plan.Frames()[f].image;
+        const CAtlasPacker::Placement& at = packer.Placements()[f];
+        CFrameImage& page = pages[size_t(at.page)];
+        for (int32_t y = 0; y < frame.Height(); ++y)
+            std::copy(frame.Row(y), frame.Row(y) + frame.Width(), &page.At(at.x, at.y + y));
+    }
+    return pages;
+}
+
+} // namespace
+
+bool CAnimationExporter::Say(const std::string& why)
+{
+    GetMessageService().ShowText(FormatSubjectMessage(kCantExport, why.c_str(), SubjectLayout::Inline).c_str());
+    return false;
+}
+
+bool CAnimationExporter::Fail(const std::string& why)
+{
+    m_written.clear();
+    return Say(why);
+}
+
+bool CAnimationExporter::CheckBank(const CSpriteBank& bank)
+{
+    std::string why;
+    return CAnimationExportPlan::HasAnimations(bank, &why) || Say(why);
+}
+
+bool CAnimationExporter::Export(const CSpriteBank& bank, const Options& options)
+{
+    m_written.clear();
+    m_withoutPreview.clear();
+    std::string error;
+    CExportFileNames names;
+    if (!names.Choose(options.jsonPath, &error)) return Fail(error);
+    CAnimationExportPlan plan;
+    if (!plan.Build(bank, options.animation.empty() ? nullptr : &options.animation, &error)) return Fail(error);
+    std::vector<CAtlasPacker::Size> sizes;
+    for (const CAnimationExportPlan::Frame& frame : plan.Frames())
+        sizes.push_back({frame.image.Width(), frame.image.Height()});
+    CAtlasPacker packer;
+    if (!packer.Pack(sizes, &error)) return Fail(error);
+
+    // Every name first: each page's JSON names the others.
+    const size_t pageCount = std::max<size_t>(packer.Pages().size(), 1);
+    std::vector<std::string> jsonNames, imageNames;
+    for (size_t p = 0; p < pageCount; ++p) {
+        jsonNames.push_back(names.PageName(int32_t(p), "json"));
+        imageNames.push_back(names.PageName(int32_t(p), "png"));
+    }
+    CStagedExportFiles staged;
+    const auto stage = [&](const std::string& name, const std::string& bytes) {
+        m_written.push_back(names.Folder() + name);
+        return staged.Stage(m_written.back(), bytes);
+    };
+    std::vector<CFrameImage> pictures = DrawPages(plan, packer);
+    if (pictures.empty()) pictures.emplace_back(1, 1);
+    for (size_t p = 0; p < pageCount; ++p) {
+        // An export whose animations show no frame at all has one empty page of one pixel.
+        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {1, 1}, {}};
+        if (p < packer.Pages().size()) page.size = packer.Pages()[p];
+        for (size_t other = 0; other < pageCount; ++other)
+            if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
+        if (!stage(jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page))) return Fail(staged.Error());
+    }
+    for (size_t p = 0; p < pageCount; ++p) {
+        std::string png;
+        if (!CPngRgbaEncoder::Encode(pictures[p], &png, &error)) return Fail(error);
+        if (!stage(imageNames[p], png)) return Fail(staged.Error());
+    }
+    if (options.gif) {
+        for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
+            if (animation.entries.empty()) {
+                m_withoutPreview.push_back(animation.nameUtf8);
+                continue;
+            }
+            std::string gif;
+            if (!CGifPreview::Encode(plan, animation, &gif, &error)) return Fail(animation.nameUtf8 + ": " + error);
+            if (!stage(names.GifName(animation.name), gif)) return Fail(staged.Error());
+        }
+    }
+    if (!staged.Commit()) return Fail(staged.Error());
+    return true;
+}
