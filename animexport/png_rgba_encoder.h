@@ -5,10 +5,12 @@
 
 // Encodes a picture as an 8-bit RGBA PNG in memory, for files that are staged before they are put
 // in place. (The map editor's PNG writer writes RGB and indexed pictures straight to a file; an
-// atlas needs its alpha channel.)
+// atlas needs its alpha channel.) The scanlines go unfiltered into one zlib stream made by
+// libdeflate in a single call at its fastest level: sprite frames are flat areas, hard edges and
+// transparent margins, which its matcher finds as well as zlib's at a fraction of the time.
 class CPngRgbaEncoder
 {
 public:
-    // False with libpng's reason in *error.
+    // False with the reason in *error (a picture larger than PNG or memory holds).
     static bool Encode(const CFrameImage& picture, std::string* png, std::string* error);
 };

@@ -9,30 +9,54 @@
 
 namespace {
 
-std::string Int(int64_t value) { return std::to_string(value); }
-
-std::string Rect(int32_t x, int32_t y, int32_t w, int32_t h)
+// The JSON is written by appending to one string: an export of thousands of entries makes it
+// hundreds of kilobytes, which temporaries would copy over and over.
+class CJsonOut
 {
-    return "{\"x\":" + Int(x) + ",\"y\":" + Int(y) + ",\"w\":" + Int(w) + ",\"h\":" + Int(h) + "}";
-}
+public:
+    explicit CJsonOut(std::string* out) : m_out(*out) {}
+    CJsonOut& operator<<(const char* text)
+    {
+        m_out += text;
+        return *this;
+    }
+    CJsonOut& operator<<(int64_t value)
+    {
+        char text[24];
+        m_out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+        return *this;
+    }
+    CJsonOut& Quoted(const std::string& text)
+    {
+        CSpriteSheetJson::AppendQuoted(&m_out, text);
+        return *this;
+    }
+    CJsonOut& Rect(int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        return *this << "{\"x\":" << x << ",\"y\":" << y << ",\"w\":" << w << ",\"h\":" << h << "}";
+    }
 
-std::string FrameMember(const CAnimationExportPlan& plan, const CAnimationExportPlan::Entry& entry,
-                        const CAtlasPacker::Placement& at)
+private:
+    std::string& m_out;
+};
+
+void FrameMember(CJsonOut& out, const CAnimationExportPlan& plan, const CAnimationExportPlan::Entry& entry,
+                 const CAtlasPacker::Placement& at)
 {
     const CAnimationExportPlan::Frame& frame = plan.Frames()[size_t(entry.frame)];
     const int32_t w = frame.image.Width(), h = frame.image.Height();
-    std::string out = CSpriteSheetJson::Quoted(entry.key) + ":{\"frame\":" + Rect(at.x, at.y, w, h) +
-                      ",\"rotated\":false,\"trimmed\":false,\"spriteSourceSize\":" + Rect(0, 0, w, h) +
-                      ",\"sourceSize\":{\"w\":" + Int(w) + ",\"h\":" + Int(h) + "}";
+    out.Quoted(entry.key) << ":{\"frame\":";
+    out.Rect(at.x, at.y, w, h) << ",\"rotated\":false,\"trimmed\":false,\"spriteSourceSize\":";
+    out.Rect(0, 0, w, h) << ",\"sourceSize\":{\"w\":" << w << ",\"h\":" << h << "}";
     if (entry.anchor >= 0) {
         const CHotSpot& anchor = frame.hotSpots[size_t(entry.anchor)];
-        out += ",\"anchor\":{\"x\":" + CSpriteSheetJson::Number(double(anchor.x) / w) +
-               ",\"y\":" + CSpriteSheetJson::Number(double(anchor.y) / h) + "}";
+        out << ",\"anchor\":{\"x\":" << CSpriteSheetJson::Number(double(anchor.x) / w).c_str()
+            << ",\"y\":" << CSpriteSheetJson::Number(double(anchor.y) / h).c_str() << "}";
     }
-    out += ",\"duration\":" + Int(entry.durationMs) + ",\"hotspots\":[";
+    out << ",\"duration\":" << int64_t(entry.durationMs) << ",\"hotspots\":[";
     for (size_t i = 0; i < frame.hotSpots.size(); ++i)
-        out += (i ? ",{\"x\":" : "{\"x\":") + Int(frame.hotSpots[i].x) + ",\"y\":" + Int(frame.hotSpots[i].y) + "}";
-    return out + "]}";
+        out << (i ? ",{\"x\":" : "{\"x\":") << frame.hotSpots[i].x << ",\"y\":" << frame.hotSpots[i].y << "}";
+    out << "]}";
 }
 
 // The page an animation is listed on: that of its first shown entry, the first for one showing none.
@@ -47,45 +71,73 @@ int32_t HomePage(const CAnimationExportPlan::Animation& animation,
 std::string CSpriteSheetJson::Write(const CAnimationExportPlan& plan,
                                     const std::vector<CAtlasPacker::Placement>& placements, const Page& page)
 {
-    std::string frames, animations;
+    // Room for every member at once (a member is about 250 bytes and its key twice, with a hotspot
+    // about 20), so that the text is never copied as it grows.
+    size_t room = 1024;
+    for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
+        room += 2 * animation.nameUtf8.size();
+        for (const CAnimationExportPlan::Entry& entry : animation.entries)
+            room += 2 * entry.key.size() + 260 + 24 * plan.Frames()[size_t(entry.frame)].hotSpots.size();
+    }
+    std::string text;
+    text.reserve(room);
+    CJsonOut out(&text);
+    out << "{\"frames\":{";
+    bool first = true;
     for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
         for (const CAnimationExportPlan::Entry& entry : animation.entries) {
             const CAtlasPacker::Placement& at = placements[size_t(entry.frame)];
             if (at.page != page.index) continue;
-            frames += (frames.empty() ? "\n" : ",\n") + FrameMember(plan, entry, at);
+            out << (first ? "\n" : ",\n");
+            FrameMember(out, plan, entry, at);
+            first = false;
         }
+    }
+    out << "},\n\"animations\":{";
+    first = true;
+    for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
         if (HomePage(animation, placements) != page.index) continue;
-        std::string keys;
-        for (const CAnimationExportPlan::Entry& entry : animation.entries) keys += (keys.empty() ? "" : ",") + Quoted(entry.key);
-        animations += (animations.empty() ? "\n" : ",\n") + Quoted(animation.nameUtf8) + ":[" + keys + "]";
+        out << (first ? "\n" : ",\n");
+        out.Quoted(animation.nameUtf8) << ":[";
+        for (size_t i = 0; i < animation.entries.size(); ++i) out.Quoted(animation.entries[i].key) << (i + 1 < animation.entries.size() ? "," : "");
+        out << "]";
+        first = false;
     }
-    std::string meta = "{\"app\":\"Quillmere\",\"version\":\"" QM_VERSION "\",\"image\":" + Quoted(page.imageName) +
-                       ",\"format\":\"RGBA8888\",\"size\":{\"w\":" + Int(page.size.width) +
-                       ",\"h\":" + Int(page.size.height) + "},\"scale\":\"1\"";
+    out << "},\n\"meta\":{\"app\":\"Quillmere\",\"version\":\"" QM_VERSION "\",\"image\":";
+    out.Quoted(page.imageName) << ",\"format\":\"RGBA8888\",\"size\":{\"w\":" << page.size.width
+                               << ",\"h\":" << page.size.height << "},\"scale\":\"1\"";
     if (!page.relatedJsonNames.empty()) {
-        meta += ",\"related_multi_packs\":[";
-        for (size_t i = 0; i < page.relatedJsonNames.size(); ++i) meta += (i ? "," : "") + Quoted(page.relatedJsonNames[i]);
-        meta += "]";
+        out << ",\"related_multi_packs\":[";
+        for (size_t i = 0; i < page.relatedJsonNames.size(); ++i) out.Quoted(page.relatedJsonNames[i]) << (i + 1 < page.relatedJsonNames.size() ? "," : "");
+        out << "]";
     }
-    return "{\"frames\":{" + frames + "},\n\"animations\":{" + animations + "},\n\"meta\":" + meta + "}\n}\n";
+    out << "}\n}\n";
+    return text;
 }
 
 std::string CSpriteSheetJson::Quoted(const std::string& text)
 {
-    std::string out = "\"";
+    std::string out;
+    AppendQuoted(&out, text);
+    return out;
+}
+
+void CSpriteSheetJson::AppendQuoted(std::string* out, const std::string& text)
+{
+    *out += '"';
     for (const char c : text) {
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
+            *out += '\\';
+            *out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-            out += escaped;
+            *out += escaped;
         } else {
-            out += c;
+            *out += c;
         }
     }
-    return out + "\"";
+    *out += '"';
 }
 
 std::string CSpriteSheetJson::Number(double value)

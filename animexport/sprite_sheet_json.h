@@ -34,6 +34,7 @@ public:
     // text as a JSON string: quotes, backslashes and control characters escaped, other bytes kept
     // (the names given are UTF-8).
     static std::string Quoted(const std::string& text);
+    static void AppendQuoted(std::string* out, const std::string& text);
     // The shortest decimal that reads back as value.
     static std::string Number(double value);
 };
