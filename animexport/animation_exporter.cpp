@@ -93,13 +93,17 @@ bool CAnimationExporter::Export(const CSpriteBank& bank, const Options& options)
         if (!stage(imageNames[p], png)) return Fail(staged.Error());
     }
     if (options.gif) {
+        // Each frame is indexed once, however many entries show it.
+        std::vector<CColourQuantiser::Indexed> indexed(plan.Frames().size());
+        for (size_t f = 0; f < plan.Frames().size(); ++f)
+            if (!CColourQuantiser::Index(plan.Frames()[f].image, &indexed[f], &error)) return Fail(error);
         for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
             if (animation.entries.empty()) {
                 m_withoutPreview.push_back(animation.nameUtf8);
                 continue;
             }
             std::string gif;
-            if (!CGifPreview::Encode(plan, animation, &gif, &error)) return Fail(animation.nameUtf8 + ": " + error);
+            if (!CGifPreview::Encode(plan, animation, &indexed, &gif, &error)) return Fail(animation.nameUtf8 + ": " + error);
             if (!stage(names.GifName(animation.name), gif)) return Fail(staged.Error());
         }
     }

@@ -53,8 +53,9 @@ bool PutLoop(GifFileType* file)
 
 bool PutFrame(GifFileType* file, const CGifAnimationEncoder::Frame& frame, std::string* error)
 {
-    CColourQuantiser::Indexed indexed;
-    if (!CColourQuantiser::Index(*frame.picture, &indexed, error)) return false;
+    CColourQuantiser::Indexed own;
+    if (!frame.indexed && !CColourQuantiser::Index(*frame.picture, &own, error)) return false;
+    const CColourQuantiser::Indexed& indexed = frame.indexed ? *frame.indexed : own;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
     control.UserInputFlag = false;
@@ -79,7 +80,8 @@ bool PutFrame(GifFileType* file, const CGifAnimationEncoder::Frame& frame, std::
     GifFreeMapObject(map);
     if (!described) return false;
     for (int32_t y = 0; y < frame.picture->Height(); ++y) {
-        GifPixelType* row = indexed.indices.data() + size_t(y) * size_t(frame.picture->Width());
+        // giflib takes the row as writable but only reads it.
+        auto* row = const_cast<GifPixelType*>(indexed.indices.data() + size_t(y) * size_t(frame.picture->Width()));
         if (EGifPutLine(file, row, frame.picture->Width()) != GIF_OK) return false;
     }
     return true;

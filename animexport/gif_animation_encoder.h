@@ -1,4 +1,5 @@
 #pragma once
+#include "animexport/colour_quantiser.h"
 #include "animexport/frame_image.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
         const CFrameImage* picture = nullptr;
         int32_t left = 0, top = 0; // on the canvas
         uint32_t delayCs = kMinDelayCs;
+        // The picture's palette and indices when they were made already (a frame shown by many
+        // animations is indexed once); null: they are made here.
+        const CColourQuantiser::Indexed* indexed = nullptr;
     };
 
     // durationMs to the nearest 10 ms, never below kMinDelayCs (and never above what GIF holds).

@@ -12,7 +12,8 @@ CHotSpot AnchorOf(const CAnimationExportPlan& plan, const CAnimationExportPlan::
 
 } // namespace
 
-bool CGifPreview::Layout(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation)
+bool CGifPreview::Layout(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation,
+                         const std::vector<CColourQuantiser::Indexed>* indexed)
 {
     m_frames.clear();
     if (animation.entries.empty()) return false;
@@ -31,7 +32,8 @@ bool CGifPreview::Layout(const CAnimationExportPlan& plan, const CAnimationExpor
         right = std::max<int64_t>(right, left + picture.Width());
         bottom = std::max<int64_t>(bottom, top + picture.Height());
         m_frames.push_back({&picture, int32_t(std::min<int64_t>(left, INT32_MAX)), int32_t(std::min<int64_t>(top, INT32_MAX)),
-                            CGifAnimationEncoder::DelayCentiseconds(entry.durationMs)});
+                            CGifAnimationEncoder::DelayCentiseconds(entry.durationMs),
+                            indexed ? &(*indexed)[size_t(entry.frame)] : nullptr});
     }
     // A canvas too large for a GIF is refused by the encoder, which says so.
     m_width = int32_t(std::min<int64_t>(right, INT32_MAX));
@@ -42,10 +44,10 @@ bool CGifPreview::Layout(const CAnimationExportPlan& plan, const CAnimationExpor
 }
 
 bool CGifPreview::Encode(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation,
-                         std::string* gif, std::string* error)
+                         const std::vector<CColourQuantiser::Indexed>* indexed, std::string* gif, std::string* error)
 {
     CGifPreview preview;
-    if (!preview.Layout(plan, animation)) {
+    if (!preview.Layout(plan, animation, indexed)) {
         *error = "animation " + animation.nameUtf8 + " shows no frame";
         return false;
     }

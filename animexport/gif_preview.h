@@ -11,8 +11,10 @@
 class CGifPreview
 {
 public:
-    // Lays the animation out; an animation showing no frame has no preview (false).
-    bool Layout(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation);
+    // Lays the animation out; an animation showing no frame has no preview (false). indexed, when
+    // given, holds the palette and indices of each of the plan's frames.
+    bool Layout(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation,
+                const std::vector<CColourQuantiser::Indexed>* indexed = nullptr);
 
     int32_t CanvasWidth() const { return m_width; }
     int32_t CanvasHeight() const { return m_height; }
@@ -23,7 +25,7 @@ public:
 
     // Layout, then the GIF; false with the reason in *error.
     static bool Encode(const CAnimationExportPlan& plan, const CAnimationExportPlan::Animation& animation,
-                       std::string* gif, std::string* error);
+                       const std::vector<CColourQuantiser::Indexed>* indexed, std::string* gif, std::string* error);
 
 private:
     int32_t m_width = 0, m_height = 0, m_anchorX = 0, m_anchorY = 0;

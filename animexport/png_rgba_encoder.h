@@ -5,9 +5,8 @@
 
 // Encodes a picture as an 8-bit RGBA PNG in memory, for files that are staged before they are put
 // in place. (The map editor's PNG writer writes RGB and indexed pictures straight to a file; an
-// atlas needs its alpha channel.) The scanlines go unfiltered into one zlib stream made by
-// libdeflate in a single call at its fastest level: sprite frames are flat areas, hard edges and
-// transparent margins, which its matcher finds as well as zlib's at a fraction of the time.
+// atlas needs its alpha channel.) The scanlines go unfiltered into one zlib stream whose bands are
+// deflated in parallel, one a core, and joined as the map editor's writer joins them.
 class CPngRgbaEncoder
 {
 public:
