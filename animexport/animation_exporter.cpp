@@ -64,49 +64,62 @@ bool CAnimationExporter::Export(const CSpriteBank& bank, const Options& options)
         sizes.push_back({frame.image.Width(), frame.image.Height()});
     CAtlasPacker packer;
     if (!packer.Pack(sizes, &error)) return Fail(error);
+    CStagedExportFiles staged;
+    if (!StagePages(plan, packer, names, staged)) return false;
+    if (options.gif && !StageGifs(plan, names, staged)) return false;
+    return staged.Commit() || Fail(staged.Error());
+}
 
-    // Every name first: each page's JSON names the others.
+bool CAnimationExporter::Stage(CStagedExportFiles& staged, const std::string& path, const std::string& bytes)
+{
+    m_written.push_back(path);
+    return staged.Stage(path, bytes) || Fail(staged.Error());
+}
+
+bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtlasPacker& packer,
+                                    CExportFileNames& names, CStagedExportFiles& staged)
+{
+    // Every name first: each page's JSON names the others. An export whose animations show no
+    // frame at all has one empty page of one pixel.
     const size_t pageCount = std::max<size_t>(packer.Pages().size(), 1);
     std::vector<std::string> jsonNames, imageNames;
     for (size_t p = 0; p < pageCount; ++p) {
         jsonNames.push_back(names.PageName(int32_t(p), "json"));
         imageNames.push_back(names.PageName(int32_t(p), "png"));
     }
-    CStagedExportFiles staged;
-    const auto stage = [&](const std::string& name, const std::string& bytes) {
-        m_written.push_back(names.Folder() + name);
-        return staged.Stage(m_written.back(), bytes);
-    };
     std::vector<CFrameImage> pictures = DrawPages(plan, packer);
     if (pictures.empty()) pictures.emplace_back(1, 1);
     for (size_t p = 0; p < pageCount; ++p) {
-        // An export whose animations show no frame at all has one empty page of one pixel.
-        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {1, 1}, {}};
-        if (p < packer.Pages().size()) page.size = packer.Pages()[p];
+        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {pictures[p].Width(), pictures[p].Height()}, {}};
         for (size_t other = 0; other < pageCount; ++other)
             if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
-        if (!stage(jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page))) return Fail(staged.Error());
+        if (!Stage(staged, names.Folder() + jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page)))
+            return false;
     }
     for (size_t p = 0; p < pageCount; ++p) {
-        std::string png;
+        std::string png, error;
         if (!CPngRgbaEncoder::Encode(pictures[p], &png, &error)) return Fail(error);
-        if (!stage(imageNames[p], png)) return Fail(staged.Error());
+        if (!Stage(staged, names.Folder() + imageNames[p], png)) return false;
     }
-    if (options.gif) {
-        // Each frame is indexed once, however many entries show it.
-        std::vector<CColourQuantiser::Indexed> indexed(plan.Frames().size());
-        for (size_t f = 0; f < plan.Frames().size(); ++f)
-            if (!CColourQuantiser::Index(plan.Frames()[f].image, &indexed[f], &error)) return Fail(error);
-        for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
-            if (animation.entries.empty()) {
-                m_withoutPreview.push_back(animation.nameUtf8);
-                continue;
-            }
-            std::string gif;
-            if (!CGifPreview::Encode(plan, animation, &indexed, &gif, &error)) return Fail(animation.nameUtf8 + ": " + error);
-            if (!stage(names.GifName(animation.name), gif)) return Fail(staged.Error());
+    return true;
+}
+
+bool CAnimationExporter::StageGifs(const CAnimationExportPlan& plan, CExportFileNames& names,
+                                   CStagedExportFiles& staged)
+{
+    std::string error;
+    // Each frame is indexed once, however many entries show it.
+    std::vector<CColourQuantiser::Indexed> indexed(plan.Frames().size());
+    for (size_t f = 0; f < plan.Frames().size(); ++f)
+        if (!CColourQuantiser::Index(plan.Frames()[f].image, &indexed[f], &error)) return Fail(error);
+    for (const CAnimationExportPlan::Animation& animation : plan.Animations()) {
+        if (animation.entries.empty()) {
+            m_withoutPreview.push_back(animation.nameUtf8);
+            continue;
         }
+        std::string gif;
+        if (!CGifPreview::Encode(plan, animation, &indexed, &gif, &error)) return Fail(animation.nameUtf8 + ": " + error);
+        if (!Stage(staged, names.Folder() + names.GifName(animation.name), gif)) return false;
     }
-    if (!staged.Commit()) return Fail(staged.Error());
     return true;
 }

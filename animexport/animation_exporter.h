@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+class CAnimationExportPlan;
+class CAtlasPacker;
+class CExportFileNames;
 class CSpriteBank;
+class CStagedExportFiles;
 
 // Exports a sprite bank's animations for game engines: the atlas OUT.png of every distinct frame
 // they show (further pages OUT-2.png, ... each with its JSON), the JSON the user chose (see
@@ -35,6 +39,11 @@ public:
 private:
     static bool Say(const std::string& why);
     bool Fail(const std::string& why);
+    // Each stages its files and names them in Written(); false after Fail.
+    bool Stage(CStagedExportFiles& staged, const std::string& path, const std::string& bytes);
+    bool StagePages(const CAnimationExportPlan& plan, const CAtlasPacker& packer, CExportFileNames& names,
+                    CStagedExportFiles& staged);
+    bool StageGifs(const CAnimationExportPlan& plan, CExportFileNames& names, CStagedExportFiles& staged);
 
     std::vector<std::string> m_written;
     std::vector<std::string> m_withoutPreview;
