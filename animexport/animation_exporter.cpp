@@ -2,6 +2,7 @@
 
 #include "animexport/animation_export_plan.h"
 #include "animexport/atlas_packer.h"
+#include "animexport/atlas_page.h"
 #include "animexport/export_file_names.h"
 #include "animexport/gif_preview.h"
 #include "animexport/png_rgba_encoder.h"
@@ -14,21 +15,6 @@
 namespace {
 
 constexpr const char* kCantExport = "ERROR : Can't export animations";
-
-// The atlas pages' pictures: every frame copied to its place on its page, all else transparent.
-std::vector<CFrameImage> DrawPages(const CAnimationExportPlan& plan, const CAtlasPacker& packer)
-{
-    std::vector<CFrameImage> pages;
-    for (const CAtlasPacker::Size& size : packer.Pages()) pages.emplace_back(size.width, size.height);
-    for (size_t f = 0; f < plan.Frames().size(); ++f) {
-        const CFrameImage& frame = plan.Frames()[f].image;
-        const CAtlasPacker::Placement& at = packer.Placements()[f];
-        CFrameImage& page = pages[size_t(at.page)];
-        for (int32_t y = 0; y < frame.Height(); ++y)
-            std::copy(frame.Row(y), frame.Row(y) + frame.Width(), &page.At(at.x, at.y + y));
-    }
-    return pages;
-}
 
 } // namespace
 
@@ -87,18 +73,19 @@ bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtl
         jsonNames.push_back(names.PageName(int32_t(p), "json"));
         imageNames.push_back(names.PageName(int32_t(p), "png"));
     }
-    std::vector<CFrameImage> pictures = DrawPages(plan, packer);
-    if (pictures.empty()) pictures.emplace_back(1, 1);
     for (size_t p = 0; p < pageCount; ++p) {
-        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {pictures[p].Width(), pictures[p].Height()}, {}};
+        const CAtlasPage picture(plan, packer, int32_t(p));
+        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {picture.Width(), picture.Height()}, {}};
         for (size_t other = 0; other < pageCount; ++other)
             if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
         if (!Stage(staged, names.Folder() + jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page)))
             return false;
     }
     for (size_t p = 0; p < pageCount; ++p) {
+        const CAtlasPage picture(plan, packer, int32_t(p));
         std::string png, error;
-        if (!CPngRgbaEncoder::Encode(pictures[p], &png, &error)) return Fail(error);
+        const auto rows = [&picture](int32_t y, uint32_t* row) { picture.FillRow(y, row); };
+        if (!CPngRgbaEncoder::Encode(picture.Width(), picture.Height(), rows, &png, &error)) return Fail(error);
         if (!Stage(staged, names.Folder() + imageNames[p], png)) return false;
     }
     return true;
