@@ -3,6 +3,7 @@
 // a preview OUT-NAME.gif of each animation. --animation exports that one alone. Every file is
 // written or none; what went wrong is said and the status is 1.
 #include "animexport/animation_exporter.h"
+#include "foundation/message_service.h"
 #include "foundation/name_text.h"
 #include "spriteeditor/sprite_bank.h"
 #include "tools/headless_workspace.h"
@@ -69,7 +70,7 @@ int Run(int argc, char** argv)
     if (!exporter.Export(GetSpriteBank(), request.options)) return 1;
     for (const std::string& path : exporter.Written()) std::printf("%s\n", path.c_str());
     for (const std::string& name : exporter.WithoutPreview())
-        std::fprintf(stderr, "Animation %s shows no frame: it has no GIF.\n", name.c_str());
+        GetMessageService().ShowText(("Animation " + name + " shows no frame: it has no GIF.").c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

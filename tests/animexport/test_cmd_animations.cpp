@@ -5,6 +5,8 @@
 #include "tests/animexport/exported_files.h"
 #include "tests/support/tool_run_helpers.h"
 
+#include <QJsonArray>
+
 #include <filesystem>
 
 namespace {
@@ -71,6 +73,26 @@ TEST_F(QmToolAnimations, UsageMistakesGetTheUsageLine)
         EXPECT_EQ(run.err, "Usage: qmtool animations W.qmws -o OUT.json [--animation NAME] [--gif]\n");
     }
     EXPECT_EQ(FolderEntries(dir.Path("out")), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// An animation that shows no frame (only a <SetSpeed>) is listed without frames and has no GIF,
+// which is said; the others are exported as usual.
+TEST_F(ExportTest, AnAnimationShowingNoFrameIsListedEmptyAndGetsNoGif)
+{
+    AddAnimation("Pause", 100, {{nullptr, 0, 50}});
+    AddAnimation("Rose", 40, {{Frame("heroes_1"), 0, 0}});
+    ASSERT_TRUE(SaveWorkspace(dir.Path("level.qmws")));
+    const ToolRun run = RunQmTool({"animations", dir.Path("level.qmws"), "-o", dir.Path("anim.json"), "--gif"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, dir.Path("anim.json") + "\n" + dir.Path("anim.png") + "\n" + dir.Path("anim-Rose.gif") + "\n");
+    EXPECT_EQ(run.err, "Quillmere: Animation Pause shows no frame: it has no GIF.\n");
+    const QJsonObject animations = ReadJson(dir.Path("anim.json"))["animations"].toObject();
+    EXPECT_EQ(animations["Pause"].toArray(), QJsonArray{});
+    EXPECT_EQ(animations["Rose"].toArray(), QJsonArray{"Rose/0"});
 }
 
 } // namespace
