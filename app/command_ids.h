@@ -7,6 +7,8 @@ enum FrameCommandId : int {
     kCmdCreateNewElement = 32775,
     kCmdExport = 32786,
     kCmdReset = 32787,
+    kCmdExportAnimations = 32800,
+    kCmdExportCurrentAnimation = 32801,
 
     kCmdFileNew = 57600,
     kCmdFileOpen = 57601,

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/about_dialog.h"
+#include "app/animation_export_command.h"
 #include "app/app_resources.h"
 #include "app/command_ids.h"
 #include "app/main_view_map.h"
@@ -19,6 +20,7 @@
 #include "history/workspace_history.h"
 #include "mapeditor/map_page_logic.h"
 #include "plugins/plugin_loader.h"
+#include "spriteeditor/sprite_bank.h"
 #include "spriteeditor/sprite_sheet_import.h"
 #include "workspace/quillmere_doc.h"
 
@@ -286,6 +288,9 @@ void CMainFrame::UpdateCommand(int commandId, bool* enabled, bool* checked) cons
     case kCmdFileSaveAs:
         *enabled = m_tabView != nullptr;
         break;
+    case kCmdExportCurrentAnimation:
+        *enabled = GetSpriteBank().GetCurrentAnimation() != nullptr;
+        break;
     case kCmdViewToolbar:
         *checked = !m_toolbar->isHidden();
         break;
@@ -331,6 +336,10 @@ bool CMainFrame::ExecuteCommand(int commandId)
         break;
     case kCmdExport:
         OnExport();
+        break;
+    case kCmdExportAnimations:
+    case kCmdExportCurrentAnimation:
+        CAnimationExportCommand::Run(this, GetSpriteBank(), commandId == kCmdExportCurrentAnimation);
         break;
     case kCmdReset:
         OnReset();

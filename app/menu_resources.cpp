@@ -52,7 +52,12 @@ void AddFileAndEdit(QMenuBar* bar, const Item* import, const Item* create)
                            {"Save &As...", kCmdFileSaveAs},
                            kSeparator});
     if (import) AddItems(file, {*import});
-    AddItems(file, {{"Export...", kCmdExport}, kSeparator, {"Recent File", kCmdRecentFile1}, kSeparator,
+    AddItems(file, {{"Export...", kCmdExport}});
+    // Animations leave the editor from the page that makes them.
+    if (import && import->id == kCmdImportSpriteSheets)
+        AddItems(file, {{"Export animations...", kCmdExportAnimations},
+                        {"Export current animation...", kCmdExportCurrentAnimation}});
+    AddItems(file, {kSeparator, {"Recent File", kCmdRecentFile1}, kSeparator,
                     {"E&xit", kCmdAppExit}});
 
     QMenu* edit = AddMenu(bar, "&Edit", {{"&Undo\tCtrl+Z", kCmdEditUndo}, {"&Redo\tCtrl+Y", kCmdEditRedo}});

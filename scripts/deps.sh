@@ -9,7 +9,10 @@ packages=(
   libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick tiled libdeflate-dev
+  libimagequant-dev nodejs
 )
+# npm comes with Debian's nodejs as a package of its own; a Node.js that brings its own npm needs none.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ "${QM_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)
 fi

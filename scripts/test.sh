@@ -4,6 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+"$root/scripts/node-deps.sh"
 
 export QT_QPA_PLATFORM=offscreen
 export QM_TESTING=1

@@ -129,6 +129,8 @@ TEST_F(FrameMenuTest, PageItemsAppearOnlyInTheirPagesMenu)
     const Row rows[] = {
         {103, "Import new tiles...", 130},
         {32772, "Import sprites sheets...", 129},
+        {32800, "Export animations...", 129},
+        {32801, "Export current animation...", 129},
         {105, "Create new layer...", 130},
         {32783, "Create new map...", 130},
         {32792, "Change layer size...", 130},
