@@ -293,3 +293,44 @@ TEST_F(SheetImportTest, ImportCommandAsksForFilesAndStopsAtTheFirstFailure)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet of a few bytes can mark more frames than any real sheet: past the limits the sheet is
+// refused before anything is cut, saying which limit, and the bank keeps what it had.
+TEST_F(SheetImportTest, ASheetMarkingMoreThanASheetMayGiveIsRefusedWhole)
+{
+    ASSERT_TRUE(bank.ImportSpriteSheet(WriteSheet(dir, "good.bmp", {"....", ".X1.", ".1..", "...."}).c_str()));
+    const std::string before = SpriteList(bank);
+    // Every other row "X.X.X." under a row of index 0: 512 one-pixel frames a row, 66,560 in all.
+    SheetRows rows;
+    for (int y = 0; y < 260; ++y) {
+        std::string row;
+        for (int x = 0; x < 512; ++x) row += y % 2 ? "X." : "..";
+        rows.push_back(row);
+    }
+    const std::string hostile = WriteSheet(dir, "hostile.bmp", rows);
+    std::string why;
+    EXPECT_FALSE(bank.ImportSpriteSheet(hostile.c_str(), &why));
+    EXPECT_EQ(why, "it marks more than 65536 frames, the most one sheet may give");
+    EXPECT_EQ(SpriteList(bank), before);
+    EXPECT_EQ(bank.FindSheet("hostile.bmp"), -1);
+
+    // The same through the import command: one message with the file and the limit.
+    messages.Clear();
+    EXPECT_FALSE(ImportSpriteSheetFiles(bank, {hostile}));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ERROR : Can't import sprites : " + hostile + "\n" + why});
+
+    // The bytes of the sprites count too.
+    CPictureBitmap sheet;
+    sheet.create(64, 64, 8, false);
+    for (int y = 0; y < 64; ++y) std::fill_n(sheet.rows[y], 64, uint8_t(1));
+    sheet.rows[0][0] = 16; // one frame of 64 x 64 and its palette
+    bool over = false;
+    EXPECT_EQ(FindSheetFrames(sheet, CSheetFrameLimits{10, 64 * 64 + 1024}, &over).size(), 1u);
+    EXPECT_FALSE(over);
+    FindSheetFrames(sheet, CSheetFrameLimits{10, 64 * 64 + 1023}, &over);
+    EXPECT_TRUE(over);
+}
+
+} // namespace

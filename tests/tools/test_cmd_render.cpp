@@ -264,3 +264,35 @@ TEST(QmToolRender, BadUsageGivesStatusTwo)
 }
 
 } // namespace
+
+namespace {
+
+// Bounds that hold whatever the file says: a map whose entry lies a million pixels away is refused
+// at once, before a band is drawn, and a tall narrow layer (its bands higher than a drawing surface
+// may be, before bands were cut to a surface's height) renders.
+TEST(QmToolRender, HostileSizesAreRefusedAtOnceAndTallNarrowLayersRender)
+{
+    SampleWorkspace sample;
+    const std::string trees = I32(1) + I32(8) + I32(8) + Str("Trees");
+    std::string bytes = sample.bytes;
+    bytes.replace(bytes.find(trees), trees.size(), I32(1) + I32(1000000) + I32(1000000) + Str("Trees"));
+    const std::string far = sample.dir.WriteFile("far.qmws", bytes);
+    const std::string out = sample.dir.Path("far.png");
+    const ToolRun refused = RunQmTool({"render", far, "--map", "World", "-o", out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Quillmere: ERROR : The picture would be too large : 1000016x1000008\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const std::vector<std::string> cells(4097, kEmptyCell);
+    const std::string tall = sample.dir.WriteFile(
+        "tall.qmws", File({Chunk(kDirectories, I32(0)), Chunk(kTileSets, I32(0)),
+                           Chunk(kLayers, I32(1) + Layer("Tall", 1, 4097, cells)), Chunk(kMaps, I32(0))}));
+    const std::string tallOut = sample.dir.Path("tall.png");
+    const ToolRun drawn = RunQmTool({"render", tall, "--layer", "Tall", "-o", tallOut});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const QImage png(QString::fromStdString(tallOut));
+    EXPECT_EQ(png.width(), 8);
+    EXPECT_EQ(png.height(), 8 * 4097);
+}
+
+} // namespace
