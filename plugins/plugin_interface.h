@@ -257,3 +257,14 @@ protected:
 extern "C" QmPlugin::CQMPluginDescriptor* GetPluginDescriptor();
 // Its type, for the editor's dlsym.
 typedef QmPlugin::CQMPluginDescriptor* (*QmGetPluginDescriptorFunction)();
+
+// An entry point an exporter's library may export besides: an exporter that writes files beside
+// the chosen one names them here, so that the editor can ask before any of them is replaced. After
+// the user chose path, the editor calls it (when the library has it) with the exporter that is to
+// export: it writes into buffer (size bytes) the path of every file the export to path would write,
+// the chosen one included, each followed by a NUL, and returns how many bytes that takes (larger
+// than size: nothing was written, call again with room for that many), or -1 when it cannot tell.
+extern "C" int32_t GetExportTargets(QmPlugin::CQMExporter* exporter, const char* path, QmPlugin::CQMHost* host,
+                                    char* buffer, int32_t size);
+typedef int32_t (*QmGetExportTargetsFunction)(QmPlugin::CQMExporter* exporter, const char* path,
+                                              QmPlugin::CQMHost* host, char* buffer, int32_t size);

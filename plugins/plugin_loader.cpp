@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using QmPlugin::CQMExporter;
 using QmPlugin::CQMPluginDescriptor;
@@ -83,6 +85,42 @@ bool ChooseTarget(CQMExporter& exporter, const char* target, std::string& path)
         return false;
     path = AskTarget(extension, filter);
     return true;
+}
+
+// The files besides path that exist now and that the export to path would replace, as the loaded
+// library names them (none when it does not say).
+std::vector<std::string> OtherFilesReplaced(CQMExporter& exporter, const std::string& path)
+{
+    auto targets = reinterpret_cast<QmGetExportTargetsFunction>(dlsym(g_pluginModule, "GetExportTargets"));
+    if (!targets) return {};
+    CPluginHost host;
+    std::vector<char> buffer(4096);
+    int32_t size = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!Guarded([&] { size = targets(&exporter, path.c_str(), &host, buffer.data(), int32_t(buffer.size())); }) ||
+            size < 0)
+            return {};
+        if (size_t(size) <= buffer.size()) break;
+        buffer.resize(size_t(size));
+    }
+    std::vector<std::string> replaced;
+    for (size_t at = 0; size > 0 && at < size_t(size) && size_t(size) <= buffer.size();) {
+        const std::string file(buffer.data() + at, strnlen(buffer.data() + at, size_t(size) - at));
+        at += file.size() + 1;
+        struct stat info;
+        if (file != path && !file.empty() && ::lstat(file.c_str(), &info) == 0) replaced.push_back(file);
+    }
+    return replaced;
+}
+
+// The question before files besides the chosen one are replaced: true to go on.
+bool ReplaceOtherFiles(const std::vector<std::string>& files)
+{
+    if (files.empty()) return true;
+    std::string question = "The export also replaces:";
+    for (const std::string& file : files) question += "\n" + file;
+    question += "\nReplace them?";
+    return GetMessageService().AskText(question.c_str());
 }
 
 // Reads the plugin at path in this process, leaving no library loaded; an exception from the plugin
@@ -233,6 +271,9 @@ bool RunPluginExport(CQMPluginDescriptor* descriptor, const char* target)
     std::string path;
     bool result = true; // a cancelled dialog is no failure
     bool completed = ChooseTarget(*exporter, target, path);
+    // The user confirmed replacing the chosen file in the dialog; the others are asked about here
+    // (a target given by a script was chosen knowingly, and the exporter says what it replaced).
+    if (completed && !path.empty() && !target && !ReplaceOtherFiles(OtherFilesReplaced(*exporter, path))) path.clear();
     if (completed && !path.empty()) {
         CPluginHost host;
         completed = Guarded([&] { result = exporter->Export(path.c_str(), &host); });

@@ -59,6 +59,16 @@ bool CTmxExporter::ExportAll(const std::string& path, QmPlugin::CQMHost& host)
     return true;
 }
 
+bool CTmxExporter::Targets(const char* path, QmPlugin::CQMHost& host, std::vector<std::string>* files)
+{
+    const TargetName target = SplitTarget(path ? path : "");
+    Plan plan;
+    if (target.file.empty() || !Read(host, target.file, CFileNames::Prefix(target.stem), plan)) return false;
+    for (const std::string& file : plan.mapFiles) files->push_back(target.folder + file);
+    for (const CTileSetCatalog::TileSet& tileSet : plan.tileSets.TileSets()) files->push_back(target.folder + tileSet.imageFile);
+    return true;
+}
+
 // Reads the tile sets and maps and names their files: the first map's is the chosen file.
 bool CTmxExporter::Read(QmPlugin::CQMHost& host, const std::string& chosenFile, const std::string& prefix, Plan& plan)
 {

@@ -22,6 +22,9 @@ public:
     const char* GetExtension() override { return "tmx"; }
     const char* GetFilter() override { return "Tiled maps (*.tmx)|*.tmx|All Files (*.*)|*.*||"; }
     bool Export(const char* path, QmPlugin::CQMHost* host) override;
+    // Every file the export to path would write, the chosen one first; false when the workspace
+    // cannot be read or path names a folder.
+    bool Targets(const char* path, QmPlugin::CQMHost& host, std::vector<std::string>* files);
 
 private:
     // What one export writes into its folder.

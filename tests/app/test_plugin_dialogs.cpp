@@ -7,6 +7,7 @@
 #include "app/plugin_wait_dialog.h"
 #include "app/process_objects.h"
 #include "mapeditor/map_layer_registry.h"
+#include "mapeditor/tile_map.h"
 #include "plugins/plugin_child.h"
 #include "plugins/plugin_loader.h"
 
@@ -306,3 +307,43 @@ TEST(PluginWaitDialogTest, ClosesWhenThePluginsProcessIsReadyAndCancelRejects)
 
 } // namespace
 #endif
+
+namespace {
+
+// The Tiled exporter writes files beside the chosen one; those that are there already are listed in
+// a question before the export replaces any of them: No leaves every file as it was.
+TEST_F(ExportCommandTest, FilesReplacedBesideTheChosenOneAreAskedAbout)
+{
+    std::filesystem::create_symlink(std::string(QM_BINARY_DIR) + "/app/Plugins/tmx.so", temp.Path("bin/Plugins/tmx.so"));
+    ASSERT_TRUE(page->ImportTiles(TestDataPath("tiles/tiles128.pcx").c_str()));
+    ASSERT_NE(page->CreateNewLayer("Ground", LayerSize{2, 2}), nullptr);
+    CTileMap* world = page->CreateNewMap("World");
+    ASSERT_NE(world, nullptr);
+    world->GetField(0)->AddEntry(true, 0, 0, "Ground");
+    ASSERT_NE(page->CreateNewMap("Cave"), nullptr);
+    const std::string chosen = temp.Path("out/level.tmx");
+    const std::string beside = temp.Path("out/level-Cave.tmx");
+    std::filesystem::create_directories(temp.Path("out"));
+    temp.WriteFile("out/level-Cave.tmx", "an older export");
+    struct Case
+    {
+        bool answer;
+        bool written;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.answer ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(c.answer);
+        ScopedDialogAnswers answers(Choose("tmx.so"));
+        dialogs.saveAnswers = {chosen};
+        EXPECT_TRUE(frame->ExecuteCommand(kCmdExport));
+        ASSERT_GE(messages.Count(), 1u);
+        EXPECT_TRUE(messages.Messages()[0].IsQuestion());
+        EXPECT_EQ(messages.Messages()[0].text, "The export also replaces:\n" + beside + "\nReplace them?");
+        EXPECT_EQ(messages.Count(), 1u) << "nothing failed";
+        EXPECT_EQ(std::filesystem::exists(chosen), c.written);
+        EXPECT_EQ(ReadWholeFile(beside) == "an older export", !c.written);
+    }
+}
+
+} // namespace
