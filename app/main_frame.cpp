@@ -223,6 +223,15 @@ void CMainFrame::UpdateActions(const QList<QAction*>& actions) const
         bool checked = false;
         UpdateCommand(id, &enabled, &checked);
         if (action->isEnabled() != enabled) action->setEnabled(enabled);
+        // Undo and Redo say what they would undo or redo; the shortcut after the tab stays.
+        if (id == kCmdEditUndo || id == kCmdEditRedo) {
+            const CWorkspaceHistory& history = GetWorkspaceHistory();
+            const QString name =
+                QString::fromStdString(id == kCmdEditUndo ? history.UndoMenuText() : history.RedoMenuText());
+            const QString shortcut = action->text().section(QLatin1Char('\t'), 1);
+            const QString text = shortcut.isEmpty() ? name : name + QLatin1Char('\t') + shortcut;
+            if (action->text() != text) action->setText(text);
+        }
         if (action->isCheckable() && action->isChecked() != checked) action->setChecked(checked);
     }
 }

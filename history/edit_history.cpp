@@ -110,25 +110,25 @@ void CEditHistory::SetMenuItem(int32_t commandId, const std::string& text, bool 
     if (m_menuTarget) m_menuTarget->SetMenuItem(commandId, text, enabled);
 }
 
-void CEditHistory::SetRedoItem(CommandList::const_iterator next)
+std::string CEditHistory::UndoMenuText() const
 {
-    if (next == m_commands.end())
-        SetMenuItem(m_redoId, "&Redo", false);
-    else
-        SetMenuItem(m_redoId, MenuText("&Redo", (*next)->GetName()), true);
+    if (m_cursor == m_commands.end()) return "&Undo";
+    const CEditCommand& command = **m_cursor;
+    return MenuText(command.CanUndo() != 0 ? "&Undo" : "Can't &Undo", command.GetName());
+}
+
+std::string CEditHistory::RedoMenuText() const
+{
+    const CommandList::const_iterator next = NextAfterCursor();
+    return next == m_commands.end() ? std::string("&Redo") : MenuText("&Redo", (*next)->GetName());
 }
 
 void CEditHistory::UpdateMenu()
 {
     if (!m_menuTarget) return;
-    if (m_cursor == m_commands.end()) {
-        SetMenuItem(m_undoId, "&Undo", false);
-    } else {
-        const CEditCommand& command = **m_cursor;
-        bool undoable = command.CanUndo() != 0;
-        SetMenuItem(m_undoId, MenuText(undoable ? "&Undo" : "Can't &Undo", command.GetName()), undoable);
-    }
-    SetRedoItem(NextAfterCursor());
+    const bool undoable = m_cursor != m_commands.end() && (*m_cursor)->CanUndo() != 0;
+    SetMenuItem(m_undoId, UndoMenuText(), undoable);
+    SetMenuItem(m_redoId, RedoMenuText(), CanRedo() != 0);
 }
 
 CEditHistory::CommandList::iterator CEditHistory::NextAfterCursor()

@@ -37,6 +37,10 @@ public:
     virtual CEditMenuTarget* GetMenuTarget() const { return m_menuTarget; }
     // Puts "&Undo <name>" / "&Redo <name>" texts on the menu target (nothing without a target).
     virtual void UpdateMenu();
+    // Those texts: "&Undo <name>" for the newest done command ("Can't &Undo <name>" when it cannot
+    // be undone, "&Undo" alone without one), "&Redo <name>" for the next one to redo.
+    std::string UndoMenuText() const;
+    std::string RedoMenuText() const;
     virtual void SetMenuItem(int32_t commandId, const std::string& text, bool enabled);
     // Deletes every command, oldest first; the cursor becomes null. The menu is not updated.
     virtual void RemoveAll();
@@ -55,7 +59,6 @@ private:
     // The command after the cursor (the oldest one without a cursor), or end().
     CommandList::iterator NextAfterCursor();
     CommandList::const_iterator NextAfterCursor() const;
-    void SetRedoItem(CommandList::const_iterator next);
 
     int32_t m_capacity;
     CommandList m_commands;

@@ -196,38 +196,40 @@ TEST_F(FrameMenuTest, AcceleratorsSendTheirCommands)
     }
 }
 
-TEST_F(FrameMenuTest, UndoAndRedoFollowTheHistory)
+TEST_F(FrameMenuTest, UndoAndRedoFollowTheHistoryAndNameTheirCommand)
 {
     struct State
     {
         bool undo, redo;
+        QString undoText, redoText;
     };
-    auto state = [this] {
+    auto expect = [this](const State& want) {
         const std::vector<ItemView> items = MenuItems(*frame);
-        return State{FindItem(items, 57643)->enabled, FindItem(items, 57644)->enabled};
+        const ItemView* undo = FindItem(items, 57643);
+        const ItemView* redo = FindItem(items, 57644);
+        EXPECT_EQ(undo->enabled, want.undo);
+        EXPECT_EQ(redo->enabled, want.redo);
+        EXPECT_EQ(undo->text, want.undoText);
+        EXPECT_EQ(redo->text, want.redoText);
     };
-    EXPECT_FALSE(state().undo);
-    EXPECT_FALSE(state().redo);
+    const State nothing{false, false, "&Undo\tCtrl+Z", "&Redo\tCtrl+Y"};
+    expect(nothing);
 
     RecordCommand();
     RecordCommand();
-    EXPECT_TRUE(state().undo);
-    EXPECT_FALSE(state().redo);
+    expect({true, false, "&Undo Counting\tCtrl+Z", "&Redo\tCtrl+Y"});
 
     EXPECT_TRUE(frame->ExecuteCommand(57643));
-    EXPECT_TRUE(state().undo);
-    EXPECT_TRUE(state().redo);
+    expect({true, true, "&Undo Counting\tCtrl+Z", "&Redo Counting\tCtrl+Y"});
     EXPECT_TRUE(frame->ExecuteCommand(57643));
-    EXPECT_FALSE(state().undo);
-    EXPECT_TRUE(state().redo);
+    expect({false, true, "&Undo\tCtrl+Z", "&Redo Counting\tCtrl+Y"});
     EXPECT_FALSE(frame->ExecuteCommand(57643)); // disabled: nothing happens
     EXPECT_TRUE(frame->ExecuteCommand(57644));
-    EXPECT_TRUE(state().undo);
+    expect({true, true, "&Undo Counting\tCtrl+Z", "&Redo Counting\tCtrl+Y"});
 
     // A page switch empties the history.
     SelectPage(CQuillmereView::kMetaSpritesPageId);
-    EXPECT_FALSE(state().undo);
-    EXPECT_FALSE(state().redo);
+    expect(nothing);
 }
 
 TEST_F(FrameMenuTest, MapsCommandsActOnlyOnTheMapsPage)
