@@ -3,7 +3,7 @@
 #include <QCheckBox>
 
 CAnimationExportDialog::CAnimationExportDialog(QWidget* parent, bool hasCurrent, bool currentOnly)
-    : CMapDialogBase(parent, "Export animations", 200, 62)
+    : CDialogBase(parent, "Export animations", 200, 62)
 {
     m_currentOnly = new QCheckBox(QStringLiteral("Only the current animation"), this);
     Place(m_currentOnly, kIdCurrentOnly, 7, 7, 186, 12);

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@ class QCheckBox;
 // "Export animations": whether only the current animation is exported (off and disabled when
 // there is none) and whether each animation also gets a GIF preview. The JSON file is asked for
 // next, by the save dialog.
-class CAnimationExportDialog : public CMapDialogBase
+class CAnimationExportDialog : public CDialogBase
 {
     Q_OBJECT
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 CCanvasSizeDialog::CCanvasSizeDialog(int32_t xBlocks, int32_t yBlocks, QWidget* parent)
-    : CMapDialogBase(parent, "Canvas Size", 288, 113), m_xBlocks(xBlocks), m_yBlocks(yBlocks)
+    : CDialogBase(parent, "Canvas Size", 288, 113), m_xBlocks(xBlocks), m_yBlocks(yBlocks)
 {
     m_edits = AddBlockFields("Number of 8x8 blocks", 7, 69, xBlocks, yBlocks);
     Place(new QGroupBox(QStringLiteral("Anchor :"), this), 0, 201, 7, 73, 69);
@@ -31,5 +31,5 @@ void CCanvasSizeDialog::accept()
             break;
         }
     }
-    if (ExchangeBlocks(m_edits, &m_xBlocks, &m_yBlocks)) CMapDialogBase::accept();
+    if (ExchangeBlocks(m_edits, &m_xBlocks, &m_yBlocks)) CDialogBase::accept();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 #include <array>
 
@@ -8,7 +8,7 @@ class QPushButton;
 // "Canvas Size": a layer's new width and height in 8x8 blocks (1 to 8192 each) and the anchor
 // 0..8 that says which part of the layer stays in place (0 top left .. 8 bottom right). It always
 // opens with the top-left anchor.
-class CCanvasSizeDialog : public CMapDialogBase
+class CCanvasSizeDialog : public CDialogBase
 {
     Q_OBJECT
 

@@ -10,7 +10,7 @@ int32_t g_layerOrMapChoice = 0;
 } // namespace
 
 CLayerOrMapDialog::CLayerOrMapDialog(QWidget* parent)
-    : CMapDialogBase(parent, "Layer or Map", 145, 65)
+    : CDialogBase(parent, "Layer or Map", 145, 65)
 {
     auto* group = new QGroupBox(QStringLiteral("Create new"), this);
     Place(group, 0, 6, 3, 75, 49);
@@ -40,5 +40,5 @@ void CLayerOrMapDialog::accept()
     } else if (m_map->isChecked()) {
         g_layerOrMapChoice = 1;
     }
-    CMapDialogBase::accept();
+    CDialogBase::accept();
 }

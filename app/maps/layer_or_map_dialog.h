@@ -1,11 +1,11 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 class QRadioButton;
 
 // "Layer or Map": which kind of element "Create new element..." makes. The choice (0 layer, 1 map,
 // 2 none) is kept for the whole run, so the dialog opens on what was chosen last.
-class CLayerOrMapDialog : public CMapDialogBase
+class CLayerOrMapDialog : public CDialogBase
 {
     Q_OBJECT
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 CLayerSizeDialog::CLayerSizeDialog(QWidget* parent, int32_t xBlocks, int32_t yBlocks)
-    : CMapDialogBase(parent, "Set Layer Size", 257, 70), m_xBlocks(xBlocks), m_yBlocks(yBlocks)
+    : CDialogBase(parent, "Set Layer Size", 257, 70), m_xBlocks(xBlocks), m_yBlocks(yBlocks)
 {
     m_edits = AddBlockFields("Layer's number of 8x8 blocks", 5, 60, xBlocks, yBlocks);
     AddOkCancel(200, 20, 200, 37);
@@ -12,5 +12,5 @@ CLayerSizeDialog::CLayerSizeDialog(QWidget* parent, int32_t xBlocks, int32_t yBl
 
 void CLayerSizeDialog::accept()
 {
-    if (ExchangeBlocks(m_edits, &m_xBlocks, &m_yBlocks)) CMapDialogBase::accept();
+    if (ExchangeBlocks(m_edits, &m_xBlocks, &m_yBlocks)) CDialogBase::accept();
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 // "Set Layer Size": a new layer's width and height in 8x8 blocks, each 1 to 8192 (32 by 32 at
 // first).
-class CLayerSizeDialog : public CMapDialogBase
+class CLayerSizeDialog : public CDialogBase
 {
     Q_OBJECT
 

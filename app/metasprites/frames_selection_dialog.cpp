@@ -10,7 +10,7 @@ int32_t g_rememberedChoice = CFramesSelectionService::kAllFrames;
 } // namespace
 
 CFramesSelectionDialog::CFramesSelectionDialog(QWidget* parent, int32_t choice)
-    : CMapDialogBase(parent, "Frames selection", 186, 66)
+    : CDialogBase(parent, "Frames selection", 186, 66)
 {
     auto* group = new QGroupBox(QStringLiteral("Choose target frames"), this);
     Place(group, 0, 7, 7, 110, 52);

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/metasprites/frames_selection_service.h"
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class QRadioButton;
 // "Frames selection": whether a hotspot edit goes to all frames, to the current one and all next
 // ones, or to the current one and all previous ones. The last choice made is kept for the whole
 // run (all frames at start), so the dialog opens on it.
-class CFramesSelectionDialog : public CMapDialogBase
+class CFramesSelectionDialog : public CDialogBase
 {
     Q_OBJECT
 

@@ -1,10 +1,12 @@
 #include "app/metasprites/set_speed_dialog.h"
 
+#include "spriteeditor/speed_dialog_service.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
 CSetSpeedDialog::CSetSpeedDialog(QWidget* parent, uint16_t speed)
-    : CMapDialogBase(parent, "Set speed", 186, 54), m_speed(speed)
+    : CDialogBase(parent, "Set speed", 186, 54), m_speed(speed)
 {
     auto* label = new QLabel(QStringLiteral("Speed between current\nframe and next frame in ms : "), this);
     Place(label, 0, 7, 10, 110, 18);
@@ -19,13 +21,5 @@ void CSetSpeedDialog::accept()
     int32_t value = 0;
     if (!ExchangeInteger(m_edit, CSpeedDialogService::kMinSpeed, CSpeedDialogService::kMaxSpeed, &value)) return;
     m_speed = uint16_t(value);
-    CMapDialogBase::accept();
-}
-
-bool CQtSpeedDialogService::AskSpeed(uint16_t& speed)
-{
-    CSetSpeedDialog dialog(m_parent, speed);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    speed = dialog.GetSpeed();
-    return true;
+    CDialogBase::accept();
 }

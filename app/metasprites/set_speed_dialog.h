@@ -1,6 +1,5 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
-#include "spriteeditor/speed_dialog_service.h"
+#include "app/shell/dialog_base.h"
 
 #include <cstdint>
 
@@ -8,7 +7,7 @@ class QLineEdit;
 
 // "Set speed": the milliseconds a <SetSpeed> command waits between the current frame and the next,
 // an unsigned integer from 16 to 65535.
-class CSetSpeedDialog : public CMapDialogBase
+class CSetSpeedDialog : public CDialogBase
 {
     Q_OBJECT
 
@@ -28,17 +27,4 @@ public slots:
 private:
     uint16_t m_speed;
     QLineEdit* m_edit;
-};
-
-// The editor's speed question: the modal "Set speed" dialog over parent.
-class CQtSpeedDialogService : public CSpeedDialogService
-{
-public:
-    explicit CQtSpeedDialogService(QWidget* parent = nullptr) : m_parent(parent) {}
-    void SetParent(QWidget* parent) { m_parent = parent; }
-
-    bool AskSpeed(uint16_t& speed) override;
-
-private:
-    QWidget* m_parent;
 };

@@ -5,7 +5,7 @@
 
 CNameDialogBase::CNameDialogBase(QWidget* parent, const char* caption, const char* label, int labelWidth,
                                  int32_t editId, const std::string& name)
-    : CMapDialogBase(parent, caption, 235, 50), m_name(name)
+    : CDialogBase(parent, caption, 235, 50), m_name(name)
 {
     Place(new QLabel(QString::fromLatin1(label), this), 0, 15, 17, labelWidth, 8);
     m_edit = new QLineEdit(FromText(name), this);
@@ -17,5 +17,5 @@ CNameDialogBase::CNameDialogBase(QWidget* parent, const char* caption, const cha
 
 void CNameDialogBase::accept()
 {
-    if (ExchangeName(m_edit, &m_name)) CMapDialogBase::accept();
+    if (ExchangeName(m_edit, &m_name)) CDialogBase::accept();
 }

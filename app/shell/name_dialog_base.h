@@ -1,12 +1,12 @@
 #pragma once
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 #include <string>
 
 // What "Create new layer" and "Create new map" share: one labelled edit holding a proposed name,
 // selected for typing over, and OK and Cancel beside it. OK with the edit emptied is refused with a
 // message and the dialog stays open; whoever creates the element refuses a name that is taken.
-class CNameDialogBase : public CMapDialogBase
+class CNameDialogBase : public CDialogBase
 {
     Q_OBJECT
 

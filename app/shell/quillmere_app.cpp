@@ -10,7 +10,7 @@
 #include "app/shell/recovery_keeper.h"
 #include "app/shell/recent_file_list.h"
 #include "app/shell/save_changes_box.h"
-#include "app/metasprites/set_speed_dialog.h"
+#include "app/metasprites/qt_speed_dialog_service.h"
 #include "foundation/app_directory.h"
 #include "foundation/file_dialog_service.h"
 #include "foundation/message_service.h"

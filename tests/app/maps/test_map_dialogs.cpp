@@ -28,12 +28,12 @@ protected:
     void SetUp() override { CLayerOrMapDialog::SetChoice(0); }
     void TearDown() override { CLayerOrMapDialog::SetChoice(0); }
 
-    static bool PressOk(CMapDialogBase& dialog)
+    static bool PressOk(CDialogBase& dialog)
     {
-        static_cast<QPushButton*>(dialog.Control(CMapDialogBase::kIdOk))->click();
+        static_cast<QPushButton*>(dialog.Control(CDialogBase::kIdOk))->click();
         return dialog.result() == QDialog::Accepted;
     }
-    static QLineEdit* Edit(CMapDialogBase& dialog, int id) { return static_cast<QLineEdit*>(dialog.Control(id)); }
+    static QLineEdit* Edit(CDialogBase& dialog, int id) { return static_cast<QLineEdit*>(dialog.Control(id)); }
 
     CRecordingMessageService messages;
     CScopedMessageService scopedMessages{&messages};
@@ -54,7 +54,7 @@ TEST_F(MapDialogTest, EachDialogHasItsCaptionTextsAndControls)
 {
     struct Case
     {
-        std::function<std::unique_ptr<CMapDialogBase>()> make;
+        std::function<std::unique_ptr<CDialogBase>()> make;
         const char* caption;
         std::vector<QString> texts;
         std::vector<int> ids;
@@ -74,12 +74,12 @@ TEST_F(MapDialogTest, EachDialogHasItsCaptionTextsAndControls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        std::unique_ptr<CMapDialogBase> dialog = c.make();
+        std::unique_ptr<CDialogBase> dialog = c.make();
         EXPECT_EQ(c.caption, dialog->windowTitle());
         EXPECT_EQ(c.texts, StaticTexts(*dialog));
         for (int id : c.ids) EXPECT_NE(nullptr, dialog->Control(id)) << id;
-        auto* ok = qobject_cast<QPushButton*>(dialog->Control(CMapDialogBase::kIdOk));
-        auto* cancel = qobject_cast<QPushButton*>(dialog->Control(CMapDialogBase::kIdCancel));
+        auto* ok = qobject_cast<QPushButton*>(dialog->Control(CDialogBase::kIdOk));
+        auto* cancel = qobject_cast<QPushButton*>(dialog->Control(CDialogBase::kIdCancel));
         ASSERT_NE(nullptr, ok);
         ASSERT_NE(nullptr, cancel);
         EXPECT_EQ("OK", ok->text());
@@ -134,7 +134,7 @@ TEST_F(MapDialogTest, BlockCountsMustBeIntegersFromOneTo8192)
         for (const Case& c : cases) {
             SCOPED_TRACE((which ? "Canvas Size " : "Set Layer Size ") + c.x.toStdString() + "," + c.y.toStdString());
             messages.Clear();
-            std::unique_ptr<CMapDialogBase> dialog;
+            std::unique_ptr<CDialogBase> dialog;
             if (which) {
                 dialog = std::make_unique<CCanvasSizeDialog>(20, 30);
             } else {
@@ -210,7 +210,7 @@ TEST_F(MapDialogTest, NameDialogsHandBackWhatWasTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
-        std::unique_ptr<CMapDialogBase> dialog;
+        std::unique_ptr<CDialogBase> dialog;
         if (c.map) {
             dialog = std::make_unique<CNewMapDialog>(c.proposed);
         } else {
@@ -222,7 +222,7 @@ TEST_F(MapDialogTest, NameDialogsHandBackWhatWasTyped)
         if (c.ok) {
             EXPECT_TRUE(PressOk(*dialog));
         } else {
-            static_cast<QPushButton*>(dialog->Control(CMapDialogBase::kIdCancel))->click();
+            static_cast<QPushButton*>(dialog->Control(CDialogBase::kIdCancel))->click();
             EXPECT_EQ(QDialog::Rejected, dialog->result());
         }
         const std::string name = c.map ? static_cast<CNewMapDialog&>(*dialog).GetName() : static_cast<CNewLayerDialog&>(*dialog).GetName();
@@ -244,7 +244,7 @@ TEST_F(MapDialogTest, AnEmptyNameKeepsTheDialogOpenWithAMessage)
         QLineEdit* edit = Edit(*dialog, map ? CNewMapDialog::kIdName : CNewLayerDialog::kIdName);
         edit->clear();
         // Away from the edit first, so that the refusal is seen giving it back.
-        dialog->Control(CMapDialogBase::kIdOk)->setFocus();
+        dialog->Control(CDialogBase::kIdOk)->setFocus();
 
         EXPECT_FALSE(PressOk(*dialog));
         ASSERT_EQ(1u, messages.Count());
@@ -291,7 +291,7 @@ TEST_F(MapDialogTest, TheLayerOrMapChoiceIsRememberedBetweenUses)
         if (step.pick >= 0) {
             EXPECT_TRUE(PressOk(dialog));
         } else {
-            static_cast<QPushButton*>(dialog.Control(CMapDialogBase::kIdCancel))->click();
+            static_cast<QPushButton*>(dialog.Control(CDialogBase::kIdCancel))->click();
         }
         EXPECT_EQ(step.choice, CLayerOrMapDialog::Choice());
     }

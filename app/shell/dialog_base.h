@@ -8,11 +8,11 @@
 class QLineEdit;
 class QPushButton;
 
-// What the map editor's small dialogs share: controls placed in dialog units (the unit of the
-// dialog templates, derived from the dialog font as the templates expect), numeric control ids
-// kept in the "controlId" property, OK (id 1, default) and Cancel (id 2), and the integer exchange
-// with its range messages.
-class CMapDialogBase : public QDialog
+// What the editor's small dialogs share, on both pages and in the export: controls placed in
+// dialog units (the unit of the dialog templates, derived from the dialog font as the templates
+// expect), numeric control ids kept in the "controlId" property, OK (id 1, default) and Cancel
+// (id 2), and the integer exchange with its range messages.
+class CDialogBase : public QDialog
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ public:
 
 protected:
     // caption, and the template's width and height in dialog units.
-    CMapDialogBase(QWidget* parent, const char* caption, int dluWidth, int dluHeight);
+    CDialogBase(QWidget* parent, const char* caption, int dluWidth, int dluHeight);
 
     // Pixel rectangle of a rectangle in dialog units.
     QRect DluRect(int x, int y, int width, int height) const;

@@ -1,4 +1,4 @@
-#include "app/shell/map_dialog_base.h"
+#include "app/shell/dialog_base.h"
 
 #include "foundation/message_service.h"
 #include "foundation/name_text.h"
@@ -38,7 +38,7 @@ bool ParseInteger(const std::string& text, int32_t* value)
 
 } // namespace
 
-CMapDialogBase::CMapDialogBase(QWidget* parent, const char* caption, int dluWidth, int dluHeight)
+CDialogBase::CDialogBase(QWidget* parent, const char* caption, int dluWidth, int dluHeight)
     : QDialog(parent)
 {
     setWindowTitle(QString::fromLatin1(caption));
@@ -54,7 +54,7 @@ CMapDialogBase::CMapDialogBase(QWidget* parent, const char* caption, int dluWidt
     setFixedSize(DluRect(0, 0, dluWidth, dluHeight).size());
 }
 
-QWidget* CMapDialogBase::Control(int32_t id) const
+QWidget* CDialogBase::Control(int32_t id) const
 {
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->property(kIdProperty).toInt() == id) return child;
@@ -62,17 +62,17 @@ QWidget* CMapDialogBase::Control(int32_t id) const
     return nullptr;
 }
 
-std::string CMapDialogBase::ToText(const QString& text)
+std::string CDialogBase::ToText(const QString& text)
 {
     return text.toLatin1().toStdString();
 }
 
-QString CMapDialogBase::FromText(const std::string& text)
+QString CDialogBase::FromText(const std::string& text)
 {
     return NameText(text);
 }
 
-QRect CMapDialogBase::DluRect(int x, int y, int width, int height) const
+QRect CDialogBase::DluRect(int x, int y, int width, int height) const
 {
     int left = x * m_baseX / 4;
     int top = y * m_baseY / 8;
@@ -81,13 +81,13 @@ QRect CMapDialogBase::DluRect(int x, int y, int width, int height) const
     return QRect(left, top, right - left, bottom - top);
 }
 
-void CMapDialogBase::Place(QWidget* widget, int32_t id, int x, int y, int width, int height)
+void CDialogBase::Place(QWidget* widget, int32_t id, int x, int y, int width, int height)
 {
     widget->setGeometry(DluRect(x, y, width, height));
     if (id) widget->setProperty(kIdProperty, id);
 }
 
-void CMapDialogBase::AddOkCancel(int okX, int okY, int cancelX, int cancelY)
+void CDialogBase::AddOkCancel(int okX, int okY, int cancelX, int cancelY)
 {
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -102,7 +102,7 @@ void CMapDialogBase::AddOkCancel(int okX, int okY, int cancelX, int cancelY)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool CMapDialogBase::ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high, int32_t* value)
+bool CDialogBase::ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high, int32_t* value)
 {
     int32_t parsed = 0;
     if (!ParseInteger(ToText(edit->text()), &parsed)) return Refuse(edit, "Please enter an integer.");
@@ -113,7 +113,7 @@ bool CMapDialogBase::ExchangeInteger(QLineEdit* edit, int32_t low, int32_t high,
     return true;
 }
 
-bool CMapDialogBase::ExchangeName(QLineEdit* edit, std::string* name)
+bool CDialogBase::ExchangeName(QLineEdit* edit, std::string* name)
 {
     if (edit->text().isEmpty()) return Refuse(edit, "Please enter a name.");
     // A name is never stored changed: one the workspace cannot hold keeps the dialog open.
@@ -125,7 +125,7 @@ bool CMapDialogBase::ExchangeName(QLineEdit* edit, std::string* name)
     return true;
 }
 
-bool CMapDialogBase::Refuse(QLineEdit* edit, const std::string& message)
+bool CDialogBase::Refuse(QLineEdit* edit, const std::string& message)
 {
     GetMessageService().ShowText(message.c_str());
     edit->setFocus(Qt::OtherFocusReason);
@@ -133,7 +133,7 @@ bool CMapDialogBase::Refuse(QLineEdit* edit, const std::string& message)
     return false;
 }
 
-QLineEdit* CMapDialogBase::AddNumberEdit(int32_t id, int x, int y, int width, int height, int32_t value)
+QLineEdit* CDialogBase::AddNumberEdit(int32_t id, int x, int y, int width, int height, int32_t value)
 {
     auto* edit = new QLineEdit(QString::number(value), this);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -141,8 +141,8 @@ QLineEdit* CMapDialogBase::AddNumberEdit(int32_t id, int x, int y, int width, in
     return edit;
 }
 
-CMapDialogBase::BlockEdits CMapDialogBase::AddBlockFields(const char* title, int top, int height, int32_t xBlocks,
-                                                          int32_t yBlocks)
+CDialogBase::BlockEdits CDialogBase::AddBlockFields(const char* title, int top, int height, int32_t xBlocks,
+                                                    int32_t yBlocks)
 {
     Place(new QGroupBox(QString::fromLatin1(title), this), 0, 7, top, 187, height);
     BlockEdits edits;
@@ -153,7 +153,7 @@ CMapDialogBase::BlockEdits CMapDialogBase::AddBlockFields(const char* title, int
     return edits;
 }
 
-bool CMapDialogBase::ExchangeBlocks(const BlockEdits& edits, int32_t* xBlocks, int32_t* yBlocks)
+bool CDialogBase::ExchangeBlocks(const BlockEdits& edits, int32_t* xBlocks, int32_t* yBlocks)
 {
     int32_t x = *xBlocks;
     int32_t y = *yBlocks;
