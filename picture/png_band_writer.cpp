@@ -1,4 +1,4 @@
-#include "mapeditor/png_band_writer.h"
+#include "picture/png_band_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,11 +66,11 @@ private:
 };
 
 // The scanlines of rows of raw pixels: a filter byte (none) and the row as palette indices, or as
-// red, green and blue bytes. False when a pixel is not in the palette.
-bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t rows, const uint32_t shifts[3],
-               const std::vector<uint32_t>& palette, std::vector<uint8_t>* out)
+// red, green and blue bytes (and alpha, channels 4). False when a pixel is not in the palette.
+bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t rows, const uint32_t shifts[4],
+               int channels, const std::vector<uint32_t>& palette, std::vector<uint8_t>* out)
 {
-    const size_t bytesPerPixel = palette.empty() ? 3 : 1;
+    const size_t bytesPerPixel = palette.empty() ? size_t(channels) : 1;
     out->resize(rows * (1 + width * bytesPerPixel));
     uint8_t* o = out->data();
     PaletteIndex index(palette);
@@ -79,7 +79,7 @@ bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t ro
         *o++ = 0;
         if (palette.empty()) {
             for (uint32_t x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c) *o++ = uint8_t(row[x] >> shifts[c]);
+                for (int c = 0; c < channels; ++c) *o++ = uint8_t(row[x] >> shifts[c]);
             continue;
         }
         for (uint32_t x = 0; x < width; ++x)
@@ -130,14 +130,6 @@ bool CPngBandWriter::Open(const std::string& path, uint32_t width, uint32_t heig
         return false;
     }
     m_path = path;
-    m_width = width;
-    m_height = height;
-    m_rowsGiven = 0;
-    m_adler = 1;
-    m_headerWritten = false;
-    m_palette = palette;
-    const uint32_t masks[3] = {redMask, greenMask, blueMask};
-    for (int c = 0; c < 3; ++c) m_shifts[c] = masks[c] ? uint32_t(__builtin_ctz(masks[c])) : 0;
     struct stat existing;
     if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         m_fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -154,12 +146,40 @@ bool CPngBandWriter::Open(const std::string& path, uint32_t width, uint32_t heig
         *error = ErrnoText();
         return false;
     }
+    return Start(width, height, {redMask, greenMask, blueMask, 0}, palette, error);
+}
+
+bool CPngBandWriter::Open(std::string* png, uint32_t width, uint32_t height, uint32_t redMask, uint32_t greenMask,
+                          uint32_t blueMask, uint32_t alphaMask, std::string* error)
+{
+    Abort();
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+        *error = "the picture cannot be a PNG";
+        return false;
+    }
+    m_memory = png;
+    m_memory->clear();
+    return Start(width, height, {redMask, greenMask, blueMask, alphaMask}, {}, error);
+}
+
+// The header and the palette, once the file is open.
+bool CPngBandWriter::Start(uint32_t width, uint32_t height, const uint32_t (&masks)[4],
+                           const std::vector<uint32_t>& palette, std::string* error)
+{
+    m_width = width;
+    m_height = height;
+    m_rowsGiven = 0;
+    m_adler = 1;
+    m_headerWritten = false;
+    m_palette = palette;
+    m_alpha = masks[3] != 0;
+    for (int c = 0; c < 4; ++c) m_shifts[c] = masks[c] ? uint32_t(__builtin_ctz(masks[c])) : 0;
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13];
     PutBigEndian(header, width);
     PutBigEndian(header + 4, height);
     header[8] = 8;                       // bits per sample
-    header[9] = palette.empty() ? 2 : 3; // RGB or indexed
+    header[9] = !palette.empty() ? 3 : m_alpha ? 6 : 2; // indexed, RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     std::vector<uint8_t> plte;
     for (uint32_t value : palette)
@@ -172,7 +192,7 @@ bool CPngBandWriter::Open(const std::string& path, uint32_t width, uint32_t heig
 
 bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t rows, std::string* error)
 {
-    if (m_fd < 0 || rows > m_height - m_rowsGiven) {
+    if ((m_fd < 0 && !m_memory) || rows > m_height - m_rowsGiven) {
         *error = "more rows than the picture has";
         return false;
     }
@@ -181,7 +201,7 @@ bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t ro
         piece = std::move(m_spare.back());
         m_spare.pop_back();
     }
-    if (!Scanlines(pixels, pitch, m_width, rows, m_shifts, m_palette, &piece.scanlines)) {
+    if (!Scanlines(pixels, pitch, m_width, rows, m_shifts, m_alpha ? 4 : 3, m_palette, &piece.scanlines)) {
         *error = "a colour is missing from the palette";
         return false;
     }
@@ -217,7 +237,7 @@ bool CPngBandWriter::WriteOldestPiece(std::string* error)
 
 bool CPngBandWriter::Finish(std::string* error)
 {
-    if (m_fd < 0 || m_rowsGiven != m_height) {
+    if ((m_fd < 0 && !m_memory) || m_rowsGiven != m_height) {
         *error = "the picture is not complete";
         Abort();
         return false;
@@ -225,6 +245,10 @@ bool CPngBandWriter::Finish(std::string* error)
     bool ok = true;
     while (ok && !m_pieces.empty()) ok = WriteOldestPiece(error);
     ok = ok && WriteChunk("IEND", nullptr, 0, nullptr, 0, error);
+    if (ok && m_memory) {
+        m_memory = nullptr;
+        return true;
+    }
     if (ok && close(m_fd) != 0) {
         *error = ErrnoText();
         ok = false;
@@ -247,6 +271,8 @@ void CPngBandWriter::Abort()
     for (auto& piece : m_pieces) piece.wait();
     m_pieces.clear();
     m_spare.clear();
+    if (m_memory) m_memory->clear();
+    m_memory = nullptr;
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
@@ -275,6 +301,10 @@ bool CPngBandWriter::WriteChunk(const char* type, const uint8_t* data, size_t si
 bool CPngBandWriter::WriteAll(const void* data, size_t size, std::string* error)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
+    if (m_memory) {
+        m_memory->append(reinterpret_cast<const char*>(bytes), size);
+        return true;
+    }
     while (size > 0) {
         const ssize_t written = write(m_fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;

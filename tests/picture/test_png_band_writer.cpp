@@ -1,6 +1,7 @@
 // The PNG band writer's files decode, in libpng and in Qt, to the very pixels given, indexed or RGB,
-// however the picture was cut into bands; a failure leaves nothing behind.
-#include "mapeditor/png_band_writer.h"
+// however the picture was cut into bands; a failure leaves nothing behind. Made in memory, with or
+// without an alpha channel, they decode the same, and a failure leaves the memory empty.
+#include "picture/png_band_writer.h"
 #include "tests/support/temp_dir_helpers.h"
 
 #include <QImage>
@@ -54,7 +55,30 @@ std::vector<uint32_t> DecodeWithLibpng(const std::string& path)
     return pixels;
 }
 
-// The colour type byte of the file's header: 3 indexed, 2 RGB.
+// width x height pixels 0xAARRGGBB: the picture's colours under alphas that change along each row.
+std::vector<uint32_t> PictureWithAlpha(uint32_t width, uint32_t height)
+{
+    std::vector<uint32_t> pixels = Picture(width, height, Colours(50));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] |= uint32_t((i * 37) % 256) << 24;
+    return pixels;
+}
+
+// The PNG's pixels as 0xAARRGGBB (opaque where it has no alpha), or nothing when libpng refuses it.
+std::vector<uint32_t> DecodeRgbaWithLibpng(const std::string& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        pixels.push_back(uint32_t(rgba[i + 3]) << 24 | uint32_t(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+    return pixels;
+}
+
+// The colour type byte of the file's header: 3 indexed, 2 RGB, 6 RGBA.
 int ColourType(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -137,6 +161,50 @@ TEST(PngBandWriter, AFailureLeavesNoFile)
         }
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(FilesIn(dir.Path("")), 0u);
+    }
+}
+
+TEST(PngBandWriter, PicturesMadeInMemoryDecodeToThePixelsGiven)
+{
+    constexpr uint32_t kAlpha = 0xFF000000, kWidth = 23, kHeight = 17;
+    const std::vector<uint32_t> pixels = PictureWithAlpha(kWidth, kHeight);
+    struct Case { const char* what; uint32_t alphaMask; char colourType; };
+    const Case cases[] = {
+        {"with its alpha channel", kAlpha, 6},
+        {"without, opaque", 0, 2},
+    };
+    for (const Case& c : cases)
+        for (uint32_t bandRows : {1u, 7u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", bands of " << bandRows << " rows");
+            std::string png = "what the string held before";
+            CPngBandWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.Open(&png, kWidth, kHeight, kRed, kGreen, kBlue, c.alphaMask, &error)) << error;
+            ASSERT_TRUE(WriteInBands(writer, pixels, kWidth, kHeight, bandRows, &error)) << error;
+            ASSERT_GT(png.size(), 25u);
+            EXPECT_EQ(png[25], c.colourType);
+            std::vector<uint32_t> expected = pixels;
+            if (!c.alphaMask)
+                for (uint32_t& pixel : expected) pixel |= kAlpha;
+            EXPECT_TRUE(DecodeRgbaWithLibpng(png) == expected);
+        }
+}
+
+TEST(PngBandWriter, AFailureEmptiesAPictureInMemory)
+{
+    const std::vector<uint32_t> pixels = PictureWithAlpha(20, 12);
+    for (bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "abandoned" : "rows missing at the end");
+        std::string png;
+        CPngBandWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(&png, 20, 12, kRed, kGreen, kBlue, 0xFF000000, &error)) << error;
+        ASSERT_TRUE(writer.WriteRows(pixels.data(), 20, 8, &error)) << error;
+        if (abort)
+            writer.Abort();
+        else
+            EXPECT_FALSE(writer.Finish(&error));
+        EXPECT_TRUE(png.empty());
     }
 }
 
