@@ -4,17 +4,39 @@
 #include "animexport/atlas_packer.h"
 #include "animexport/atlas_page.h"
 #include "animexport/export_file_names.h"
+#include "animexport/frame_image.h"
 #include "animexport/gif_preview.h"
-#include "animexport/png_rgba_encoder.h"
 #include "animexport/sprite_sheet_json.h"
 #include "animexport/staged_export_files.h"
 #include "foundation/message_service.h"
+#include "picture/png_band_writer.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kCantExport = "ERROR : Can't export animations";
+
+// Rows of a page drawn and handed to the PNG writer at a time: enough for each band's deflate to
+// find the repeats of sprite art, few enough that no page is ever held whole.
+constexpr uint32_t kBandRows = 64;
+
+// The page as an 8-bit RGBA PNG in *png, drawn a band at a time.
+bool EncodePage(const CAtlasPage& page, std::string* png, std::string* error)
+{
+    const uint32_t width = uint32_t(page.Width()), height = uint32_t(page.Height());
+    CPngBandWriter writer;
+    if (!writer.Open(png, width, height, CFrameImage::Rgba(0xFF, 0, 0, 0), CFrameImage::Rgba(0, 0xFF, 0, 0),
+                     CFrameImage::Rgba(0, 0, 0xFF, 0), CFrameImage::Rgba(0, 0, 0, 0xFF), error))
+        return false;
+    std::vector<uint32_t> band(size_t(width) * kBandRows);
+    for (uint32_t top = 0; top < height; top += kBandRows) {
+        const uint32_t rows = std::min(kBandRows, height - top);
+        for (uint32_t y = 0; y < rows; ++y) page.FillRow(int32_t(top + y), &band[size_t(y) * width]);
+        if (!writer.WriteRows(band.data(), width, rows, error)) return false;
+    }
+    return writer.Finish(error);
+}
 
 } // namespace
 
@@ -82,10 +104,8 @@ bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtl
             return false;
     }
     for (size_t p = 0; p < pageCount; ++p) {
-        const CAtlasPage picture(plan, packer, int32_t(p));
         std::string png, error;
-        const auto rows = [&picture](int32_t y, uint32_t* row) { picture.FillRow(y, row); };
-        if (!CPngRgbaEncoder::Encode(picture.Width(), picture.Height(), rows, &png, &error)) return Fail(error);
+        if (!EncodePage(CAtlasPage(plan, packer, int32_t(p)), &png, &error)) return Fail(error);
         if (!Stage(staged, names.Folder() + imageNames[p], png)) return false;
     }
     return true;

@@ -38,9 +38,9 @@
 // display copies at every present as well.
 #include "bench/support/bench_support.h"
 
-#include "app/current_tiles_view.h"
-#include "app/layers_view.h"
-#include "app/main_view_map.h"
+#include "app/maps/current_tiles_view.h"
+#include "app/maps/layers_view.h"
+#include "app/maps/main_view_map.h"
 #include "display/display_dx.h"
 #include "display/host_window.h"
 #include "display/pcx_file.h"
@@ -52,8 +52,8 @@
 #include "mapeditor/map_selection.h"
 #include "mapeditor/tile_map.h"
 #include "mapeditor/tile_set.h"
-#include "tests/app/answering_map_page.h"
-#include "tests/app/map_editor_state.h"
+#include "tests/app/maps/answering_map_page.h"
+#include "tests/app/maps/map_editor_state.h"
 #include "tests/support/service_scope_helpers.h"
 
 #include <QApplication>

@@ -1,14 +1,22 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 include(GoogleTest)
 
-# qm_library(<target> [DEPS <targets...>] [PCH <headers...>])
-# One static library per subsystem folder, built from every .cpp in the folder.
+# qm_library(<target> [DIRS <subfolders...>] [DEPS <targets...>] [PCH <headers...>])
+# One static library per subsystem folder, built from every .cpp in the folder and in the
+# subfolders DIRS names (a subsystem split into folders that need one another both ways).
 # Headers are included as "<folder>/<file>.h" from the project root. PCH names the heavy headers
 # most of its files include, parsed once for the library instead of once per file.
 function(qm_library target)
-  cmake_parse_arguments(A "" "" "DEPS;PCH" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;PCH" ${ARGN})
+  list(TRANSFORM A_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(srcs)
+  set(hdrs)
+  foreach(dir ${CMAKE_CURRENT_SOURCE_DIR} ${A_DIRS})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.qrc)
+    file(GLOB dir_hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+    list(APPEND srcs ${dir_srcs})
+    list(APPEND hdrs ${dir_hdrs})
+  endforeach()
   if(srcs)
     add_library(${target} STATIC ${srcs} ${hdrs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -35,12 +43,18 @@ function(qm_test_code target)
   endif()
 endfunction()
 
-# qm_test(<target> [WIDGETS] [DEPS <targets...>])
-# One GoogleTest executable per test folder, built from every test_*.cpp in it.
+# qm_test(<target> [WIDGETS] [DIRS <subfolders...>] [DEPS <targets...>])
+# One GoogleTest executable per test folder, built from every .cpp in it and in the subfolders
+# DIRS names (the tests of a subsystem built with qm_library's DIRS, mirroring its folders).
 # WIDGETS gives the tests a QApplication (offscreen) instead of plain gtest_main.
 function(qm_test target)
-  cmake_parse_arguments(A "WIDGETS" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "WIDGETS" "" "DIRS;DEPS" ${ARGN})
+  list(TRANSFORM A_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set(srcs)
+  foreach(dir ${CMAKE_CURRENT_SOURCE_DIR} ${A_DIRS})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -1,7 +1,7 @@
 #include "mapeditor/map_png_export.h"
 
 #include "mapeditor/map_band_renderer.h"
-#include "mapeditor/png_band_writer.h"
+#include "picture/png_band_writer.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "app/process_objects.h"
-#include "app/quillmere_app.h"
+#include "app/shell/process_objects.h"
+#include "app/shell/quillmere_app.h"
 #include "display/display_dx.h"
 
 #include <cstdio>

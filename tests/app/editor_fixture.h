@@ -2,13 +2,13 @@
 // The editor as start-up builds it, with every way it could wait for a person answered by the
 // test: messages are recorded, file dialogs scripted, the Maps page's dialogs and the "Save
 // changes" question answered from queues, and settings kept in a temporary file.
-#include "app/main_frame.h"
-#include "app/quillmere_view.h"
-#include "app/recent_file_list.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/quillmere_view.h"
+#include "app/shell/recent_file_list.h"
 #include "display/display_dx.h"
 #include "history/edit_command.h"
 #include "history/workspace_history.h"
-#include "tests/app/answering_map_page.h"
+#include "tests/app/maps/answering_map_page.h"
 #include "tests/support/service_scope_helpers.h"
 #include "tests/support/temp_dir_helpers.h"
 #include "workspace/quillmere_doc.h"

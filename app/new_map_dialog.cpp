@@ -1,6 +1,0 @@
-#include "app/new_map_dialog.h"
-
-CNewMapDialog::CNewMapDialog(const std::string& name, QWidget* parent)
-    : CNameDialogBase(parent, "Create new map", "Map name :", 38, kIdName, name)
-{
-}
