@@ -23,6 +23,10 @@ find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
 chmod 755 "$stage/usr/lib/quillmere/quillmere" "$stage/usr/lib/quillmere/qmtool"
 gzip -9n "$stage"/usr/share/man/man1/*.1
+# What dh_strip also drops: the compilers' notes, which only make the binaries differ.
+for binary in "$stage"/usr/lib/quillmere/quillmere "$stage"/usr/lib/quillmere/qmtool "$stage"/usr/lib/quillmere/Plugins/*.so; do
+  objcopy --remove-section=.comment "$binary"
+done
 
 doc="$stage/usr/share/doc/quillmere"
 mkdir -p "$doc"

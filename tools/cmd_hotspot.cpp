@@ -15,6 +15,7 @@
 #include "tools/tool_command_registry.h"
 
 #include <QString>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -53,7 +54,7 @@ int Run(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--anchor" && !anchor)
             anchor = true;
-        else if (a.empty() || a[0] == '-')
+        else if (a.empty() || (a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])))) // -3,2 is a point
             return Usage();
         else
             positional.push_back(a);
