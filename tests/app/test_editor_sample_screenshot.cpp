@@ -35,7 +35,6 @@ TEST_F(EditorSampleScreenshotTest, TheSampleOpensOnItsMap)
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(doc.GetTitle(), "sample");
     ASSERT_EQ(GetTileMapCount(), 1);
-    page->SelectMap(0);
     QCoreApplication::processEvents();
 
     const QPixmap shot = frame->grab();
