@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 [ "$(basename "$deb")" = "quillmere_${version}_$(dpkg --print-architecture).deb" ] || fail "package named $deb"
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
 has() { # path [what ls -l shows first]
-  grep -qE "^$2.* \./${1#/}( -> .*)?$" <<<"$listing" || fail "no $1 (${2:-any kind}) in the package"
+  local kind=${2:-}
+  grep -qE "^$kind.* \./${1#/}( -> .*)?$" <<<"$listing" || fail "no $1 (${kind:-any kind}) in the package"
 }
 has /usr/lib/quillmere/quillmere -rwxr-xr-x
 has /usr/lib/quillmere/qmtool -rwxr-xr-x
@@ -44,7 +45,7 @@ grep -qx " Version: $version" <<<"$info" || fail "version $version"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 # Computed from the binaries: the C++ runtime and Qt's widgets at least, with versions.
 for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libpng16-16 zlib1g; do
-  grep -qE "(^|, )$library(:[a-z0-9]+)? \(>= " <<<"$depends" || fail "Depends lacks $library: $depends"
+  grep -qE "(^|, )${library//+/\\+}(:[a-z0-9]+)? \(>= " <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
 unpacked="$scratch/unpacked"
