@@ -98,24 +98,34 @@ bool Refuse(const std::string& why)
     return false;
 }
 
-// The layer to paint: the one of that name, or a new one when a size was given.
+// The layer to paint: the one of that name, or a new one when a size was given. Null when refused.
 CMapLayer* PrepareLayer(CHeadlessWorkspace& workspace, const Request& request)
 {
     CMapLayer* layer = FindMapLayer(request.layer.c_str());
-    if (layer && request.size) return Refuse("There is a layer " + request.layer + " already"), nullptr;
-    if (!layer && !request.size) return Refuse("There is no layer " + request.layer + " (--size makes one)"), nullptr;
-    return layer ? layer : workspace.Page().CreateNewLayer(request.layer, request.size);
+    if (layer && request.size) {
+        Refuse("There is a layer " + request.layer + " already");
+        return nullptr;
+    }
+    if (layer) return layer;
+    if (!request.size) {
+        Refuse("There is no layer " + request.layer + " (--size makes one)");
+        return nullptr;
+    }
+    return workspace.Page().CreateNewLayer(request.layer, request.size); // says why when it cannot
 }
 
+// The tile picture named by its file name (or its name without the extension), else the first one.
+// Null when refused.
 const CTileSet* FindTiles(const std::string& name)
 {
-    if (GetTileSetCount() == 0) return Refuse("The workspace has no tile picture"), nullptr;
-    if (name.empty()) return GetTileSet(0);
     for (int32_t i = 0; i < GetTileSetCount(); ++i) {
         const CTileSet* tiles = GetTileSet(i);
-        if (name == tiles->GetFileName().TextOrEmpty() || name == tiles->GetName().TextOrEmpty()) return tiles;
+        if (name.empty() || name == tiles->GetFileName().TextOrEmpty() || name == tiles->GetName().TextOrEmpty())
+            return tiles;
     }
-    return Refuse("There is no tile picture " + name + " in the workspace"), nullptr;
+    Refuse(name.empty() ? std::string("The workspace has no tile picture")
+                        : "There is no tile picture " + name + " in the workspace");
+    return nullptr;
 }
 
 bool Paint(CMapLayer& layer, const CTileSet& tiles, const Stamp& stamp)

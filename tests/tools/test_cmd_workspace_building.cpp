@@ -161,6 +161,14 @@ TEST_F(QmToolWorkspaceBuilding, WhatIsRefusedIsSaidAndLeavesTheFileAsItWas)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(ReadWholeFile(workspace), before);
     }
+    // A refused command on a workspace that did not exist yet writes none.
+    const std::string fresh = dir.Path("fresh.qmws");
+    const ToolRun noTiles = RunQmTool({"paint", fresh, "Ground", "--size", "2x2", "--brush", "0,0,8,8", "--at", "0,0"});
+    EXPECT_EQ(noTiles.exitCode, 1);
+    EXPECT_NE(noTiles.err.find("The workspace has no tile picture"), std::string::npos) << noTiles.err;
+    EXPECT_EQ(RunQmTool({"map", fresh, "World", "--layers", "Ground"}).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
     // A workspace that does not open completely is not built on.
     const std::string damaged = dir.WriteFile("damaged.qmws", before.substr(0, before.size() / 2));
     for (const std::string& command : {"tiles", "paint", "map"}) {
