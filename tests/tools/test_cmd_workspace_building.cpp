@@ -171,7 +171,7 @@ TEST_F(QmToolWorkspaceBuilding, WhatIsRefusedIsSaidAndLeavesTheFileAsItWas)
 
     // A workspace that does not open completely is not built on.
     const std::string damaged = dir.WriteFile("damaged.qmws", before.substr(0, before.size() / 2));
-    for (const std::string& command : {"tiles", "paint", "map"}) {
+    for (const std::string command : {"tiles", "paint", "map"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> args{command, damaged};
         if (command == "tiles") args.push_back(dir.Path("grass.pcx"));
