@@ -110,7 +110,7 @@ endfunction()
 # An export plugin: a shared library built against plugins/plugin_interface.h alone, as a plugin
 # author builds one, with only its entry point visible. Without OUTPUT_DIRECTORY it is one we ship:
 # it goes to the Plugins/ folder beside both executables (where they look for it from wherever they
-# are started) and is installed into bin/Plugins beside them.
+# are started) and is installed beside them too (cmake/install.cmake).
 function(qm_plugin target)
   cmake_parse_arguments(A "" "OUTPUT_DIRECTORY" "" ${ARGN})
   add_library(${target} MODULE ${A_UNPARSED_ARGUMENTS})
@@ -126,5 +126,5 @@ function(qm_plugin target)
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:qmtool>/Plugins
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:qmtool>/Plugins/
     VERBATIM)
-  install(TARGETS ${target} LIBRARY DESTINATION bin/Plugins)
+  set_property(GLOBAL APPEND PROPERTY QM_SHIPPED_PLUGINS ${target})
 endfunction()

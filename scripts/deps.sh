@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick tiled libdeflate-dev
   libimagequant-dev nodejs
+  dpkg-dev desktop-file-utils appstream lintian
 )
 # npm comes with Debian's nodejs as a package of its own; a Node.js that brings its own npm needs none.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

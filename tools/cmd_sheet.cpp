@@ -118,11 +118,7 @@ std::vector<std::string> FullPaths(const std::vector<std::string>& paths)
 int ImportInto(const std::string& target, const std::vector<std::string>& paths, bool json)
 {
     CHeadlessWorkspace workspace;
-    if (!workspace.IsReady()) return 1;
-    std::error_code error;
-    if (std::filesystem::exists(target, error) &&
-        workspace.Open(target.c_str()) != CHeadlessWorkspace::Loaded::Whole)
-        return 1; // saving what did not load would drop the rest
+    if (!workspace.OpenToChange(target.c_str())) return 1;
     CSpriteBank& bank = GetSpriteBank();
     const bool imported = ImportSpriteSheetFiles(bank, FullPaths(paths));
     if (json)

@@ -4,7 +4,9 @@
 #include "history/workspace_history.h"
 #include "spriteeditor/sprite_bank.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -40,4 +42,12 @@ CHeadlessWorkspace::Loaded CHeadlessWorkspace::Open(const char* path)
     if (m_document.GetWorkspacePath()) return Loaded::Whole;
     GetMessageService().ShowText((std::string("ERROR : The workspace did not load completely : ") + path).c_str());
     return Loaded::Partly;
+}
+
+bool CHeadlessWorkspace::OpenToChange(const char* path)
+{
+    if (!m_ready) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return true;
+    return Open(path) == Loaded::Whole;
 }

@@ -25,6 +25,10 @@ public:
     // or the document have said why, and a closing line names the file: Partly when the file was
     // read and the editor holds what loaded before the failure, Nothing when it could not be read.
     Loaded Open(const char* path);
+    // Opens the workspace at path to change it, or keeps the new, empty one when no file is there.
+    // False (having said why) when the display is missing or the file did not load completely:
+    // saving what did not load would drop the rest.
+    bool OpenToChange(const char* path);
 
     CQuillmereDoc& Document() { return m_document; }
     CMapPageLogic& Page() { return m_page; }

@@ -42,7 +42,7 @@ private:
 
 void PrintUsage(FILE* out)
 {
-    std::fprintf(out, "Usage: qmtool <command> [arguments]\n       qmtool --help\n\nCommands:\n");
+    std::fprintf(out, "Usage: qmtool <command> [arguments]\n       qmtool --help\n       qmtool --version\n\nCommands:\n");
     for (const ToolCommand& c : CToolCommandRegistry::All())
         std::fprintf(out, "  %-8s %s\n           %s\n", c.name.c_str(), c.synopsis.c_str(), c.summary.c_str());
     if (CToolCommandRegistry::All().empty()) std::fprintf(out, "  (none yet)\n");
@@ -60,6 +60,10 @@ int main(int argc, char** argv)
     if (first == "--help" || first == "-h" || first == "help") {
         PrintUsage(stdout);
         return 0;
+    }
+    if (first == "--version") {
+        std::printf("qmtool %s\n", QM_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const ToolCommand* command = CToolCommandRegistry::Find(first);
     if (!command) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,11 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    // Answered before Qt starts, so that it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillmere %s\n", QM_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "quillmere: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
