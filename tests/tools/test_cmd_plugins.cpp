@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 #ifdef QM_TEST_PLUGIN_DIR
 namespace {
@@ -190,11 +192,12 @@ TEST(QmToolExportTest, CtrlCEndsAHangingExportAndThePluginsProcessWithIt)
     ASSERT_EQ(::kill(pid_t(qmtool.processId()), SIGINT), 0);
     ASSERT_TRUE(qmtool.waitForFinished(20000));
     EXPECT_EQ(qmtool.exitStatus(), QProcess::CrashExit); // ended by the interrupt, as a user expects
+    // qmtool has ended: waiting on it returns at once, so the plugin's process is given real time.
     bool gone = false;
     for (int i = 0; i < 400 && !gone; ++i) {
         const char state = ProcessState(pluginPid);
         gone = state == 0 || state == 'Z';
-        if (!gone) qmtool.waitForFinished(50);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(gone) << "the plugin's process " << pluginPid << " still runs";
 }
