@@ -36,7 +36,9 @@ struct CCanvasRect
 // mouse, and panning with the middle button. Every paint draws into a viewport of the current
 // display (created at the first paint) in this order: the content, then the rubber band or the
 // brush preview or the frame of the square under the pointer, then the grid, then the title; the
-// viewport is then presented, and the pane shows what it presented.
+// viewport is then presented, and the pane shows what it presented. A paint does all of that for
+// the part of the client area it repaints only (PaintArea), and presents only that part: a pointer
+// move repaints where the brush preview or the frame was and where it is now.
 //
 // Coordinates: client positions are the pane's pixels; the origin is minus the scroll position
 // (zero or negative); a content position is a client position minus the origin (zoomed pixels).
@@ -113,8 +115,14 @@ public:
     virtual void HandleCommand(int32_t commandId);
 
 protected:
-    // The content onto the viewport's buffer, from the scroll position on.
+    // The content onto the viewport's buffer, from the scroll position on. Only PaintArea() is
+    // presented: what is drawn elsewhere is never shown.
     virtual void DrawContent(sdm_cPixels& buffer) = 0;
+    // The part of the client area the paint under way draws and presents.
+    QRect PaintArea() const { return m_paintArea; }
+    // Where the rubber band, the brush preview or the cursor frame lies now, in client coordinates
+    // (empty when none shows).
+    QRect OverlayRect() const;
     // Without a rubber band or a brush: the frame of the tile-size square under the pointer.
     virtual void DrawCursorFrame(sdm_cDrawingContext& dc);
     // A rubber band was let go over (x1, y1) - (x2, y2), unzoomed pixels, right and bottom exclusive.
@@ -165,8 +173,11 @@ private:
     sdm_cViewportDx* AcquireViewport(const QRect& view);
     // Where the viewport lies on the screen for a client area.
     QRect ViewportRect(const QRect& view) const;
-    // Content, frame or preview, grid, title: one complete picture in the viewport's buffer.
-    void DrawFrame(sdm_cViewportDx& viewport, const QRect& view);
+    // Content, frame or preview, grid, title: the picture of area (client coordinates) in the
+    // viewport's buffer.
+    void DrawFrame(sdm_cViewportDx& viewport, const QRect& view, const QRect& area);
+    // Draws area, presents it and puts what was presented on the pane; false when nothing could be shown.
+    bool PaintPart(QPainter& screen, sdm_cViewportDx& viewport, const QRect& view, const QRect& area);
     void DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush);
     void DrawTitle(sdm_cDrawingContext& dc, const QString& title) const;
     // Places the scroll bars (shown only when the range exceeds the client area) and gives them
@@ -196,4 +207,5 @@ private:
     sdm_cViewportDx* m_viewport = nullptr;
     // "Can't add viewport" is said once, not at every paint, until a viewport could be made.
     bool m_viewportRefusalShown = false;
+    QRect m_paintArea;
 };
