@@ -138,43 +138,43 @@ TEST_F(MapStackCacheTest, ChangesMadeWhileCachedAreRedrawnWhereTheyLie)
     struct Change
     {
         const char* what;
-        std::function<void(MapStackCacheTest&)> make;
+        std::function<void()> make;
     };
     const Change changes[] = {
-        {"cells painted", [](MapStackCacheTest&) {
+        {"cells painted", [] {
              CMapLayer* props = FindMapLayer("Props");
              for (int32_t c = 2; c < 6; ++c) ASSERT_TRUE(props->SetCell(c, 3, CMapCell::Block(0, 16, 8)));
          }},
-        {"cells cleared under another layer", [](MapStackCacheTest&) {
+        {"cells cleared under another layer", [] {
              CMapLayer* ground = FindMapLayer("Ground");
              for (int32_t l = 0; l < 6; ++l) ASSERT_TRUE(ground->SetCell(3, l, CMapCell::Empty()));
          }},
-        {"more marks than the layer remembers", [](MapStackCacheTest&) {
+        {"more marks than the layer remembers", [] {
              CMapLayer* top = FindMapLayer("Top");
              for (uint32_t i = 0; i < 2 * CMapLayer::kChangeLogSize; ++i)
                  ASSERT_TRUE(top->SetCell(int32_t(i % 9), int32_t(i / 9 % 9), CMapCell::Block(0, 8 * (i % 4), 0)));
          }},
-        {"entry hidden", [](MapStackCacheTest& t) { t.map.GetField(0)->GetEntry(1)->visible = false; }},
-        {"hidden entry shown", [](MapStackCacheTest& t) { t.map.GetField(0)->GetEntry(2)->visible = true; }},
-        {"entry moved across the edge", [](MapStackCacheTest& t) {
-             t.map.GetField(0)->GetEntry(3)->x = 21;
-             t.map.GetField(0)->GetEntry(3)->y = -30;
+        {"entry hidden", [this] { map.GetField(0)->GetEntry(1)->visible = false; }},
+        {"hidden entry shown", [this] { map.GetField(0)->GetEntry(2)->visible = true; }},
+        {"entry moved across the edge", [this] {
+             map.GetField(0)->GetEntry(3)->x = 21;
+             map.GetField(0)->GetEntry(3)->y = -30;
          }},
-        {"entries reordered", [](MapStackCacheTest& t) {
-             CMapField* field = t.map.GetField(0);
+        {"entries reordered", [this] {
+             CMapField* field = map.GetField(0);
              ASSERT_TRUE(field->RemoveEntry(1));
-             ASSERT_EQ(3, field->AddEntry(true, 13, -5, "Props"));
+             ASSERT_EQ(3, field->AddEntry(true, 13, -5, "Props", 3));
          }},
-        {"entry added", [](MapStackCacheTest& t) { ASSERT_EQ(5, t.map.GetField(0)->AddEntry(true, 30, 9, "Top")); }},
-        {"entry removed", [](MapStackCacheTest& t) { ASSERT_TRUE(t.map.GetField(0)->RemoveEntry(0)); }},
-        {"layer made smaller", [](MapStackCacheTest&) { ASSERT_TRUE(FindMapLayer("Ground")->Resize(17, 11, 4)); }},
-        {"layer removed", [](MapStackCacheTest&) { ASSERT_TRUE(RemoveMapLayer(FindMapLayer("Props"))); }},
-        {"layer cleared", [](MapStackCacheTest&) { FindMapLayer("Top")->Clear(); }},
-        {"tile set reloaded smaller", [](MapStackCacheTest& t) {
+        {"entry added", [this] { ASSERT_EQ(5, map.GetField(0)->AddEntry(true, 30, 9, "Top")); }},
+        {"entry removed", [this] { ASSERT_TRUE(map.GetField(0)->RemoveEntry(0)); }},
+        {"layer made smaller", [] { ASSERT_TRUE(FindMapLayer("Ground")->Resize(17, 11, 4)); }},
+        {"layer removed", [] { ASSERT_TRUE(RemoveMapLayer(FindMapLayer("Props"))); }},
+        {"layer cleared", [] { FindMapLayer("Top")->Clear(); }},
+        {"tile set reloaded smaller", [this] {
              // Blocks outside the reloaded picture draw nothing.
-             std::filesystem::copy_file(MapFixture("blocks16x8_other.pcx"), t.tiles,
+             std::filesystem::copy_file(MapFixture("blocks16x8_other.pcx"), tiles,
                                         std::filesystem::copy_options::overwrite_existing);
-             t.messages.QueueAnswer(true);
+             messages.QueueAnswer(true);
              GetTileSet(0)->OnFileChanged(GetTileSet(0)->GetWatchId());
          }},
     };
@@ -185,7 +185,7 @@ TEST_F(MapStackCacheTest, ChangesMadeWhileCachedAreRedrawnWhereTheyLie)
             SetUp();
             stack.ShowMap(&map);
             ExpectSameEverywhere(zoom);
-            change.make(*this);
+            change.make();
             EXPECT_FALSE(stack.Update(zoom).empty());
             for (const Scroll& scroll : kScrolls) ExpectSameAsLayers(zoom, scroll);
             EXPECT_TRUE(stack.Update(zoom).empty()) << "the change is reported once";
