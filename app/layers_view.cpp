@@ -209,44 +209,74 @@ void CLayersView::EditUnderCursor(int32_t commandId)
 void CLayersView::DrawContent(sdm_cPixels& buffer)
 {
     CTileMap* map = GetShownMap();
-    DrawBackground(buffer, map);
     m_stack.ShowMap(map);
-    if (!map) return;
     const float zoom = GetZoom();
     const QPoint origin = Origin();
     const QRect area = PaintArea();
-    if (CMapStackCache::ZoomIndex(zoom) >= 0) {
+    const QRect board = BoardRect(map);
+    if (map && CMapStackCache::ZoomIndex(zoom) >= 0) {
         // A change nobody asked to repaint is repainted all the same, after this paint.
         for (const CContentRect& changed : m_stack.Update(zoom))
             if (const QRect rect = ClientRect(changed) & ViewRect(); !area.contains(rect)) update(rect);
         const CContentRect content{int64_t(area.left()) - origin.x(), int64_t(area.top()) - origin.y(),
                                    int64_t(area.right()) + 1 - origin.x(), int64_t(area.bottom()) + 1 - origin.y()};
-        if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom)) return;
+        // The picture is laid straight onto the checkerboard and the black around it.
+        if (PrepareGround(buffer, board)) {
+            const int groundRows = int(m_ground->getHeight()) - 1;
+            const auto* bits = static_cast<const uint8_t*>(m_ground->m_pddSurface->Bits());
+            const size_t pitch = m_ground->getPitch();
+            auto ground = [&](int32_t row) -> const void* {
+                return bits + size_t(row < board.height() ? row % groundRows : groundRows) * pitch;
+            };
+            if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom, ground)) return;
+        }
     }
-    CMapRenderer::DrawScrolled(*map, buffer, zoom, origin.x(), origin.y());
+    DrawBackground(buffer, board);
+    if (map) CMapRenderer::DrawScrolled(*map, buffer, zoom, origin.x(), origin.y());
 }
 
-void CLayersView::DrawBackground(sdm_cPixels& buffer, const CTileMap* map)
+QRect CLayersView::BoardRect(const CTileMap* map) const
 {
+    if (!map) return QRect();
     const float zoom = GetZoom();
     const QPoint origin = Origin();
     const QRect view = ViewRect();
+    int w = int(float(map->GetWidthInBlocks()) * 8.0f * zoom);
+    int h = int(float(map->GetHeightInBlocks()) * 8.0f * zoom);
+    if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
+    if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
+    return QRect(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void CLayersView::DrawBackground(sdm_cPixels& buffer, const QRect& board)
+{
     const QRect area = PaintArea();
-    QRect board;
-    if (map) {
-        int w = int(float(map->GetWidthInBlocks()) * 8.0f * zoom);
-        int h = int(float(map->GetHeightInBlocks()) * 8.0f * zoom);
-        if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
-        if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
-        board = QRect(0, 0, std::max(0, w), std::max(0, h));
-    }
     // Black around the checkerboard; the board itself is covered by it.
     for (const QRect& black : QRegion(area) - board)
         buffer.clear(float(black.x()), float(black.y()), float(black.width()), float(black.height()), 0.0f, 0.0f, 0.0f);
     if (!board.isEmpty()) {
-        m_checker.SetScale(zoom);
-        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, board, area); });
+        m_checker.SetScale(GetZoom());
+        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, board, area); }, area);
     }
+}
+
+bool CLayersView::PrepareGround(const sdm_cPixels& buffer, const QRect& board)
+{
+    // One period of the checkerboard's rows (two cells), as wide as the buffer and black beyond the
+    // board, then one black row for everything below the board.
+    const int cell = int(8.0f * GetZoom());
+    const unsigned width = buffer.getWidth(), height = unsigned(2 * cell + 1), depth = buffer.getBitsPerPixel();
+    const std::tuple<unsigned, unsigned, int, int> key{width, depth, cell, board.width()};
+    if (m_ground && m_ground->hasGeometry(width, height, depth) && key == m_groundKey) return true;
+    if (!m_ground) m_ground = std::make_unique<sdm_cPixelsDx>(false, nullptr, true);
+    if (!m_ground->setGeometry(width, height, depth) || !m_ground->clear(0.0f, 0.0f, 0.0f)) return false;
+    m_checker.SetScale(GetZoom());
+    if (!WithDrawingContext(*m_ground, [&](sdm_cDrawingContext& dc) {
+            m_checker.Paint(dc, QRect(0, 0, board.width(), 2 * cell));
+        }))
+        return false;
+    m_groundKey = key;
+    return true;
 }
 
 QRect CLayersView::ClientRect(const CContentRect& content) const

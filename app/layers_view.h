@@ -1,10 +1,13 @@
 #pragma once
 #include "app/checker_painter.h"
 #include "app/tile_canvas_view.h"
+#include "display/pixels_dx.h"
 #include "mapeditor/map_stack_cache.h"
 #include "mapeditor/tile_map.h"
 
 #include <cstdint>
+#include <memory>
+#include <tuple>
 
 class CMapFieldEntry;
 class CMapPageLogic;
@@ -83,8 +86,14 @@ private:
     static QPoint CellOf(QPoint offset, int x, int y);
     // Where the active layer lies in the shown map: its entry's offset when the shown map holds it.
     QPoint ActiveLayerOffset() const;
+    // Where the checkerboard lies: over the map's extent, less one pixel at the right and bottom
+    // edges when the map is larger than the client area (empty without a map).
+    QRect BoardRect(const CTileMap* map) const;
     // Black around the board and the checkerboard on it, within the paint's area.
-    void DrawBackground(sdm_cPixels& buffer, const CTileMap* map);
+    void DrawBackground(sdm_cPixels& buffer, const QRect& board);
+    // The rows of that ground in m_ground, made again when the zoom, the board's width or the
+    // buffer changed; false when they cannot be made.
+    bool PrepareGround(const sdm_cPixels& buffer, const QRect& board);
     // Brings the stacked picture up to date with the shown map and repaints where it changed (the
     // whole client area at a zoom the picture does not serve).
     void UpdateChangedContent();
@@ -107,6 +116,8 @@ private:
     int32_t m_mode = 0;
     CCheckerPainter m_checker;
     CMapStackCache m_stack;
+    std::unique_ptr<sdm_cPixelsDx> m_ground;
+    std::tuple<unsigned, unsigned, int, int> m_groundKey{};
     // A stroke whose starting point could not be kept stamps nothing more and records nothing.
     bool m_strokeRefused = false;
     // The layer's starting point was taken for the stroke under way: it is taken once, before the

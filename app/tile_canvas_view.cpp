@@ -322,12 +322,14 @@ void CTileCanvasView::ShowPopupMenu(QMenu& menu, QPoint client)
     menu.popup(mapToGlobal(client) - QPoint(menu.sizeHint().width() / 2, 0));
 }
 
-bool CTileCanvasView::WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw)
+bool CTileCanvasView::WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw,
+                                         const QRect& area)
 {
     auto* pixels = dynamic_cast<sdm_cPixelsDx*>(&buffer);
     sdm_cSurface* surface = pixels ? pixels->m_pddSurface.get() : nullptr;
     sdm_cDrawingContext* dc = nullptr;
     if (!surface || surface->GetDC(&dc) != SDM_OK || !dc) return false;
+    if (!area.isNull()) dc->SetDrawingArea(area);
     if (dc->Painter().isActive()) draw(*dc);
     surface->ReleaseDC(dc);
     return true;
@@ -473,8 +475,11 @@ void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view, co
     CMapBrush* preview = m_selecting || !m_pointerInside ? nullptr : g_currentBrush;
     if (preview) DrawBrushPreview(buffer, *preview);
     const QString title = Title();
+    // The drawing context is limited to what it draws: the frame, the grid and the title box.
+    QRect drawn = m_gridOn ? area : area & OverlayRect();
+    if (!title.isEmpty()) drawn |= area & TitleRect(title);
+    if (drawn.isEmpty()) return;
     WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) {
-        dc.Painter().setClipRect(area);
         if (m_selecting) {
             const QPoint origin = Origin();
             DrawSelectionFrame(dc, SelectionRect(m_anchor + origin, m_end + origin));
@@ -483,7 +488,13 @@ void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view, co
         }
         if (m_gridOn) m_grid.Paint(dc, QRect(QPoint(0, 0), view.size()));
         if (!title.isEmpty()) DrawTitle(dc, title);
-    });
+    }, drawn);
+}
+
+QRect CTileCanvasView::TitleRect(const QString& title) const
+{
+    const QFontMetrics metrics(font());
+    return QRect(1, 1, metrics.horizontalAdvance(title) + 4, metrics.height() + 2);
 }
 
 void CTileCanvasView::DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush)
@@ -498,8 +509,7 @@ void CTileCanvasView::DrawTitle(sdm_cDrawingContext& dc, const QString& title) c
 {
     QPainter& painter = dc.Painter();
     painter.setFont(font());
-    const QFontMetrics metrics(font());
-    const QRect box(1, 1, metrics.horizontalAdvance(title) + 4, metrics.height() + 2);
+    const QRect box = TitleRect(title);
     painter.fillRect(box, Qt::black);
     painter.setPen(Qt::white);
     painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, title);

@@ -143,7 +143,9 @@ protected:
     void ShowPopupMenu(QMenu& menu, QPoint client);
     // Runs draw on the buffer's drawing context; false when the buffer cannot lend one. The buffer
     // refuses copies while the context is out.
-    static bool WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw);
+    // With an area, draw keeps within it (the context is limited to it).
+    static bool WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw,
+                                   const QRect& area = QRect());
 
     // A letter key acts alone, or with Shift where the pane gives it a Shift form; with Ctrl, Alt or
     // Meta held it belongs to a shortcut (Ctrl+C, Alt+C...) and never to the pane's letter keys.
@@ -180,6 +182,8 @@ private:
     bool PaintPart(QPainter& screen, sdm_cViewportDx& viewport, const QRect& view, const QRect& area);
     void DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush);
     void DrawTitle(sdm_cDrawingContext& dc, const QString& title) const;
+    // The black box the title is written in.
+    QRect TitleRect(const QString& title) const;
     // Places the scroll bars (shown only when the range exceeds the client area) and gives them
     // the range less the client area, raised to a whole step, as their limit.
     void LayoutScrollBars();

@@ -284,8 +284,10 @@ public:
     void Prepare(float zoom)
     {
         Map().SetZoom(zoom);
-        Map().HorizontalBar()->setValue(Map().HorizontalBar()->maximum() / 2);
-        Map().VerticalBar()->setValue(Map().VerticalBar()->maximum() / 2);
+        // On a whole step, where scrolling leaves the view.
+        const int step = Map().Step();
+        Map().HorizontalBar()->setValue(Map().HorizontalBar()->maximum() / 2 / step * step);
+        Map().VerticalBar()->setValue(Map().VerticalBar()->maximum() / 2 / step * step);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&Map(), &leave);
         Flush();
@@ -323,6 +325,9 @@ CCanvasBench* Bench(benchmark::State& state)
         return nullptr;
     }
     g_bench->SetScreen(state.range(0));
+    // Measured with the scroll bars shown, as they are at zoom 1 (the layers are wider than any
+    // screen there; zoomed out they may fit, and the bars then leave the client area a little larger).
+    g_bench->Map().SetZoom(1.0f);
     if (g_bench->Map().ViewRect().size() != ScreenSize(state.range(0))) {
         state.SkipWithError("the map view has the wrong size");
         return nullptr;
@@ -424,6 +429,10 @@ void BM_ScrollStep(benchmark::State& state)
     bench->ShowMap();
     bench->Prepare(float(state.range(1)) / 100.0f);
     CLayersView& view = bench->Map();
+    if (view.GetScrollLimit().x() == 0) {
+        state.SkipWithError("the map fits the view: nothing to scroll");
+        return;
+    }
     const int before = view.GetScrollPosition().x();
     bool right = true;
     for (auto _ : state) {

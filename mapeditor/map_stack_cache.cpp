@@ -230,7 +230,8 @@ CLayerCacheTile* CMapStackCache::Tile(uint32_t level, uint32_t column, uint32_t 
     return tile;
 }
 
-bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const CContentRect& area, float zoom)
+bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const CContentRect& area, float zoom,
+                          const Ground& ground)
 {
     const int32_t level = ZoomIndex(zoom);
     auto* target = dynamic_cast<sdm_cPixelsDx*>(&targetPixels);
@@ -268,10 +269,16 @@ bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const
             }
             const CContentRect part = onTarget.Intersected(CContentRect{left, top, left + kTileSize, top + kTileSize});
             const size_t tilePitch = tile->pixels.getPitch(), pitch = target->getPitch();
-            for (int64_t row = part.top; row < part.bottom; ++row)
-                BlendPixelRow(bits + size_t(row + dy) * pitch + size_t(part.left + dx) * bytesPerPixel,
-                              tileBits + size_t(row - top) * tilePitch + size_t(part.left - left) * bytesPerPixel,
-                              uint32_t(part.right - part.left), uint32_t(bytesPerPixel));
+            for (int64_t row = part.top; row < part.bottom; ++row) {
+                uint8_t* to = bits + size_t(row + dy) * pitch + size_t(part.left + dx) * bytesPerPixel;
+                const uint8_t* from = tileBits + size_t(row - top) * tilePitch + size_t(part.left - left) * bytesPerPixel;
+                const uint32_t n = uint32_t(part.right - part.left);
+                const auto* under = ground ? static_cast<const uint8_t*>(ground(int32_t(row + dy))) : nullptr;
+                if (under)
+                    BlendPixelRowOnto(to, from, under + size_t(part.left + dx) * bytesPerPixel, n, uint32_t(bytesPerPixel));
+                else
+                    BlendPixelRow(to, from, n, uint32_t(bytesPerPixel));
+            }
             tile->pixels.drawEnd();
         }
     }

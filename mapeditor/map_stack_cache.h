@@ -2,6 +2,7 @@
 #include "mapeditor/layer_tile_owner.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -76,7 +77,12 @@ public:
     // are drawn first. False, the target possibly partly drawn, when the zoom is not served, the map
     // not shown, target is not a buffer of the display's format or a piece cannot be had: the caller
     // then draws the map another way.
-    bool Draw(sdm_cPixels& target, int32_t x, int32_t y, const CContentRect& area, float zoom);
+    // With ground, the picture is laid on the pixels ground gives for each row of the target
+    // (indexed by the target's columns) instead of on the target's own, which are then not read: one
+    // pass where drawing the ground first and the picture over it would take two.
+    using Ground = std::function<const void*(int32_t targetRow)>;
+    bool Draw(sdm_cPixels& target, int32_t x, int32_t y, const CContentRect& area, float zoom,
+              const Ground& ground = {});
 
     // Lets every piece go.
     void DropAll();
