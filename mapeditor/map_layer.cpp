@@ -487,45 +487,55 @@ public:
     // The block of source whose top-left pixel is (sourceX, sourceY) onto the tile at (x, y).
     bool Copy(const sdm_cPixelsDx& source, int32_t x, int32_t y, float sourceX, float sourceY, bool mirrorX, bool mirrorY)
     {
-        const sdm_cSurface* from = source.m_pddSurface.get();
+        if (&source != m_source) Take(source);
         const int32_t sx = int32_t(sourceX), sy = int32_t(sourceY);
-        if (!m_ready || !from || from->IsLost() || from->IsBusy() || float(sx) != sourceX || float(sy) != sourceY ||
-            sx < 0 || sy < 0 || int64_t(sx) + 8 > int64_t(source.getWidth()) ||
-            int64_t(sy) + 8 > int64_t(source.getHeight()) || x < 0 || y < 0 ||
-            int64_t(x) + m_side > int64_t(m_tile.getWidth()) || int64_t(y) + m_side > int64_t(m_tile.getHeight()) ||
-            !SameFormat(source))
+        if (!m_sourceReady || float(sx) != sourceX || float(sy) != sourceY || sx < 0 || sy < 0 ||
+            int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight || x < 0 || y < 0 ||
+            int64_t(x) + m_side > int64_t(m_tile.getWidth()) || int64_t(y) + m_side > int64_t(m_tile.getHeight()))
             return false;
-        const uint8_t* bits = from->Bits() + size_t(sy) * source.getPitch();
+        const uint8_t* from = m_sourceBits + size_t(sy) * m_sourcePitch;
         uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch();
+        const uint32_t* columns = mirrorX ? m_reversed : m_forward;
+        const uint32_t* rows = mirrorY ? m_reversed : m_forward;
         if (m_tile.getBitsPerPixel() == 16)
-            CopyPixels<uint16_t>(to + size_t(x) * 2, bits + size_t(sx) * 2, source, mirrorX, mirrorY);
+            CopyPixels<uint16_t>(to + size_t(x) * 2, from + size_t(sx) * 2, columns, rows);
         else
-            CopyPixels<uint32_t>(to + size_t(x) * 4, bits + size_t(sx) * 4, source, mirrorX, mirrorY);
+            CopyPixels<uint32_t>(to + size_t(x) * 4, from + size_t(sx) * 4, columns, rows);
         return true;
     }
 
 private:
-    bool SameFormat(const sdm_cPixelsDx& source) const
+    // What a tile set allows, looked at once for all the blocks of it this piece shows.
+    void Take(const sdm_cPixelsDx& source)
     {
+        m_source = &source;
+        const sdm_cSurface* from = source.m_pddSurface.get();
+        m_sourceReady = m_ready && from && !from->IsLost() && !from->IsBusy();
+        if (!m_sourceReady) return;
         const sdm_sPixelFormat& a = m_tile.m_pddSurface->Desc().pixelFormat;
-        const sdm_sPixelFormat& b = source.m_pddSurface->Desc().pixelFormat;
-        return a.bitCount == b.bitCount && a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask;
+        const sdm_sPixelFormat& b = from->Desc().pixelFormat;
+        m_sourceReady = a.bitCount == b.bitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
+                        a.blueMask == b.blueMask;
+        m_sourceBits = from->Bits();
+        m_sourcePitch = source.getPitch();
+        m_sourceWidth = source.getWidth();
+        m_sourceHeight = source.getHeight();
+        // A key no pixel of this depth can hold keys nothing, as in the library's copy.
+        const uint32_t largest = a.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        m_keyed = source.isColorKeyOn() && source.getColorKey() <= largest;
+        m_key = source.getColorKey();
     }
 
     template <class P>
-    void CopyPixels(uint8_t* to, const uint8_t* from, const sdm_cPixelsDx& source, bool mirrorX, bool mirrorY) const
+    void CopyPixels(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
     {
-        // A key no pixel of this depth can hold keys nothing, as in the library's copy.
-        const bool keyed = source.isColorKeyOn() && source.getColorKey() <= uint32_t(P(~P(0)));
-        const P key = P(source.getColorKey());
-        const uint32_t* columns = mirrorX ? m_reversed : m_forward;
-        const uint32_t* rows = mirrorY ? m_reversed : m_forward;
+        const P key = P(m_key);
         for (int32_t j = 0; j < m_side; ++j) {
-            const P* s = reinterpret_cast<const P*>(from + size_t(rows[j]) * source.getPitch());
+            const P* s = reinterpret_cast<const P*>(from + size_t(rows[j]) * m_sourcePitch);
             P* d = reinterpret_cast<P*>(to + size_t(j) * m_tile.getPitch());
             for (int32_t i = 0; i < m_side; ++i) {
                 const P value = s[columns[i]];
-                if (!keyed || value != key) d[i] = value;
+                if (!m_keyed || value != key) d[i] = value;
             }
         }
     }
@@ -535,6 +545,13 @@ private:
     bool m_ready = false;
     uint32_t m_forward[8] = {};
     uint32_t m_reversed[8] = {};
+    const sdm_cPixelsDx* m_source = nullptr;
+    bool m_sourceReady = false;
+    const uint8_t* m_sourceBits = nullptr;
+    size_t m_sourcePitch = 0;
+    int64_t m_sourceWidth = 0, m_sourceHeight = 0;
+    bool m_keyed = false;
+    uint32_t m_key = 0;
 };
 
 } // namespace

@@ -831,6 +831,18 @@ protected:
     }
 };
 
+// Where two pictures of one size first differ, or "" when they are the same.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return "the sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x).arg(y).arg(a.pixel(x, y), 0, 16).arg(b.pixel(x, y), 0, 16).toStdString();
+    return "";
+}
+
 } // namespace
 
 TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepaintShows)
@@ -847,7 +859,6 @@ TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepai
     ASSERT_TRUE(world->SetActiveEntry(0, 1));
     page->SelectMap(0);
     QCoreApplication::sendPostedEvents();
-    const QRect view = Map().ViewRect();
     const QPoint corner = Map().mapTo(page.get(), QPoint(0, 0));
     const std::vector<QPoint> path = {{100, 100}, {140, 110}, {150, 150}, {230, 170}, {260, 300}};
     for (float zoom : {0.25f, 0.5f, 1.0f, 2.0f, 4.0f}) {
@@ -855,8 +866,11 @@ TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepai
         Map().SetZoom(zoom);
         Map().HorizontalBar()->setValue(3 * Map().Step());
         Map().VerticalBar()->setValue(2 * Map().Step());
+        // The scroll bars the zoom shows take their part of the pane.
+        const QRect view = Map().ViewRect();
         CaptureBrush(0, 0, 16, 16);
         Hover(Map(), path.front());
+        QCoreApplication::processEvents(); // what the capture and the hover asked to repaint
         Shown(Map());
         CPaintRegions paints;
         Map().installEventFilter(&paints);
@@ -869,8 +883,9 @@ TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepai
         // Each move repaints the preview's two places and the cells stamped, nothing more.
         ASSERT_FALSE(paints.regions.empty());
         const int brush = int(16 * zoom) + 1;
-        for (const QRegion& region : paints.regions) {
-            EXPECT_LE(region.boundingRect().width(), 2 * brush + 110) << region.boundingRect().x();
+        for (size_t i = 0; i < paints.regions.size(); ++i) {
+            const QRegion& region = paints.regions[i];
+            EXPECT_LE(region.boundingRect().width(), 2 * brush + 110) << "paint " << i << " of " << paints.regions.size();
             EXPECT_LT(qint64(region.boundingRect().width()) * region.boundingRect().height(),
                       qint64(view.width()) * view.height() / 4);
         }
@@ -878,8 +893,8 @@ TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepai
         const QImage painted = CanvasPictures::ViewportImage(Map()).copy(view);
         const QImage front = window.LastFront().convertToFormat(QImage::Format_RGB32).copy(view.translated(corner));
         const QImage whole = Shown(Map()).copy(view);
-        EXPECT_TRUE(painted == whole);
-        EXPECT_TRUE(front == whole);
+        EXPECT_EQ("", FirstDifference(painted, whole)) << "the viewport";
+        EXPECT_EQ("", FirstDifference(front, whole)) << "the display's front";
         const int32_t before = HistoryCount();
         QTest::mouseRelease(&Map(), Qt::LeftButton, Qt::NoModifier, path.back());
         QCoreApplication::sendPostedEvents();
