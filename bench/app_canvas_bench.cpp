@@ -1,10 +1,12 @@
 // The Maps page's canvases driven through the real widgets: the page with its panes, a display bound
-// to a host window, mouse and wheel events sent to the panes and synchronous repaints that draw into
-// the canvas's viewport, present it and put it on the widget. The map view's client area is exactly
-// 1920 x 1080 pixels (the pane is that plus its two scroll bars); every layer is 1024 x 1024 blocks
-// of 8 x 8 pixels, full of cells, showing blocks of a 1024 x 1024 8-bit tile picture (the committed
+// to a host window, mouse, key and wheel events sent to the panes and the repaints they ask for,
+// which draw into the canvas's viewport, present it and put it on the widget. Every figure is taken
+// with the map view's client area (the pane less its two scroll bars) at 1920 x 1080 and at
+// 3840 x 2160 pixels (screen:1080, screen:2160), beside MemcpyOfScreen of that screen (memcpy of
+// width x height x 4 bytes) measured in the same run. Every layer is 1024 x 1024 blocks of 8 x 8
+// pixels, full of cells, showing blocks of a 1024 x 1024 8-bit tile picture (the committed
 // 256 x 256 tile sheet repeated 4 x 4, written once as a PCX file into the scratch folder and
-// imported by the page). Each figure stands beside a reference measured in the same run. Run:
+// imported by the page). Run:
 //   QT_QPA_PLATFORM=offscreen build/bench/app_canvas_bench --benchmark_counters_tabular=true
 // (the benchmark picks the offscreen platform itself when QT_QPA_PLATFORM is not set); add
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true on a shared machine. CPU time is
@@ -12,30 +14,35 @@
 //
 //  - StrokeMoveAndRepaint/layers:N: one mouse move with the left button held and a 4 x 4-block brush
 //    current, which stamps the brush over existing cells of the active layer, then the repaint the
-//    move asks for: the map view's client area, without its scroll bars (the layer's cache redraws
-//    the stamped cells, the whole view is drawn, presented and put on the widget). A new place each time, all within one stroke that is recorded when the
+//    move asks for (the brush preview's old and new places and the stamped cells: drawn, presented
+//    and put on the widget). A new place each time, all within one stroke that is recorded when the
 //    button is let go after the run. N = 1: the layer shown alone; N = 8: the eight-layer map with
-//    the bottom layer active. Goal: under 4 ms. Beside: MemcpyOfScreen;
+//    the bottom layer active. Goal at 3840 x 2160 with eight layers: under 1 ms;
 //  - Repaint/zoom:Z: repaint() of the map view showing the map of eight visible layers, scrolled
 //    into the layers' middle, pointer away (no brush preview or cursor frame), at zoom 1 and 0.25.
-//    Goal: under 3 x MemcpyOfScreen (memcpy of 1920 x 1080 x 4 bytes);
+//    Goal: at most 3 x MemcpyOfScreen;
 //  - RepaintClientArea/zoom:100: the same repaint limited to the client area, which leaves out the
 //    pane's two scroll bars (Qt repaints them, as children, whenever the whole pane is repainted);
+//  - ScrollStep/zoom:Z: one key press that scrolls the map view by one step (one block on screen),
+//    right and left in turn, and the repaint it asks for, at zoom 1 and 0.25. Goal: at most
+//    1.5 x MemcpyOfScreen;
 //  - WheelZoomIn/from:Z: one wheel step forward over the middle of the map view (the page routes it
 //    to the canvas, which doubles its zoom around the pointer) plus the repaint, from zoom 0.25 and
-//    from zoom 1, on the eight-layer map. The zoom is put back outside the timing. Beside:
-//    MemcpyOfScreen;
+//    from zoom 1, on the eight-layer map, with everything the zoomed view shows already drawn once.
+//    The zoom is put back outside the timing;
+//  - FirstWheelStep/from:Z: the same step to a zoom never shown: before each step (not timed) every
+//    cached picture is let go (the layers' and the stacked map's, as in a session that just
+//    started) and the view is painted at the zoom it starts from. Goal at 3840 x 2160: under 50 ms;
 //  - CaptureBrushByDrag: a left press at the picture's top-left corner in the current tiles view,
 //    a move to its bottom-right corner and the release, which makes the brush of the 128 x 128
 //    blocks of the whole 1024 x 1024 picture (the repaint the release asks for is not timed);
 //  - CaptureBrushFill: the capture function alone (the brush filled from the whole picture);
-//    both beside MemcpyOfPicture (memcpy of the picture's 1024 x 1024 8-bit pixels) and
-//    MemcpyOfScreen.
+//    both beside MemcpyOfPicture (memcpy of the picture's 1024 x 1024 8-bit pixels).
 //
 // The display's window covers the map view alone and keeps its front image from one present to the
-// next, as the editor's view does, so that a present costs one copy of the canvas into the front
-// and one copy of the front; the editor's window also holds the rest of the page, whose pixels the
-// display copies at every present as well.
+// next, as the editor's view does, so that a present costs one copy of the canvas (or of the part
+// repainted) into the front and one copy of that part of the front; the editor's window also holds
+// the rest of the page, whose pixels the display copies at every whole present as well.
 #include "bench/support/bench_support.h"
 
 #include "app/maps/current_tiles_view.h"
@@ -45,6 +52,7 @@
 #include "display/host_window.h"
 #include "display/pcx_file.h"
 #include "history/workspace_history.h"
+#include "mapeditor/layer_tile_pool.h"
 #include "mapeditor/map_brush.h"
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer.h"
@@ -58,6 +66,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -75,8 +84,9 @@
 
 namespace {
 
-constexpr int kViewWidth = 1920, kViewHeight = 1080;
-constexpr size_t kScreenBytes = size_t(kViewWidth) * kViewHeight * 4;
+// The client areas measured, by their height (the benchmarks' first argument).
+QSize ScreenSize(int64_t height) { return height == 2160 ? QSize(3840, 2160) : QSize(1920, 1080); }
+size_t ScreenBytes(int64_t height) { return size_t(ScreenSize(height).width()) * size_t(ScreenSize(height).height()) * 4; }
 constexpr int kPictureSide = 1024;
 constexpr size_t kPictureBytes = size_t(kPictureSide) * kPictureSide;
 constexpr int kLayerSide = 1024; // blocks
@@ -93,6 +103,17 @@ public:
     {
         m_client = sdm_sRect{x, y, x + width, y + height};
         return true;
+    }
+    void PaintFrontPart(const QImage& front, const sdm_sRect& part) override
+    {
+        if (m_front.size() != front.size() || m_front.format() != front.format()) {
+            PaintFront(front);
+            return;
+        }
+        const size_t pixelBytes = size_t(front.depth() / 8), lineBytes = size_t(part.right - part.left) * pixelBytes;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(m_front.scanLine(y) + size_t(part.left) * pixelBytes,
+                        front.constScanLine(y) + size_t(part.left) * pixelBytes, lineBytes);
     }
     void PaintFront(const QImage& front) override
     {
@@ -193,22 +214,10 @@ public:
         EmptyMapEditorState();
         GetWorkspaceHistory().RemoveAll();
         page = std::make_unique<CAnsweringMapPage>();
-        // The map view takes the page's right-hand part; the page is made as wide as gives it a
-        // client area of the wanted size beside its scroll bars.
-        const int bar = page->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page.get());
-        const int paneWidth = kViewWidth + bar, paneHeight = kViewHeight + bar;
-        int pageWidth = paneWidth;
-        while (pageWidth < 8 * paneWidth &&
-               CMainViewMap::PercentRect(QSize(pageWidth, paneHeight), 56, 0, 44, 100).width() != paneWidth)
-            ++pageWidth;
-        page->resize(pageWidth, paneHeight);
+        SetScreen(1080);
         page->show();
         Flush();
-        // The display's window covers the map view's client area (the pane less its bars, which
-        // the layers' extent will show); tile pictures are kept in the display's format, so it is
-        // attached before the import.
-        const QPoint corner = Map().mapToGlobal(QPoint(0, 0));
-        window.SetClientRect(sdm_sRect{corner.x(), corner.y(), corner.x() + kViewWidth, corner.y() + kViewHeight});
+        // Tile pictures are kept in the display's format, so it is attached before the import.
         if (!display.attach(&window)) return "the display cannot attach to the window";
 
         const std::string picture = MakeTilePicture();
@@ -228,9 +237,30 @@ public:
         }
         if (!world->SetActiveEntry(0, 0)) return "cannot make the bottom layer active";
         ShowMap();
-        if (Map().ViewRect().size() != QSize(kViewWidth, kViewHeight)) return "the map view has the wrong size";
+        if (Map().ViewRect().size() != ScreenSize(1080)) return "the map view has the wrong size";
         Flush();
         return "";
+    }
+
+    // The map view's client area becomes the screen of that height, and the display's window covers
+    // it (the pane less its bars, which the layers' extent shows).
+    void SetScreen(int64_t height)
+    {
+        const QSize size = ScreenSize(height);
+        if (screen == height) return;
+        screen = height;
+        // The map view takes the page's right-hand part; the page is made as wide as gives it a
+        // client area of the wanted size beside its scroll bars.
+        const int bar = page->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page.get());
+        const int paneWidth = size.width() + bar, paneHeight = size.height() + bar;
+        int pageWidth = paneWidth;
+        while (pageWidth < 8 * paneWidth &&
+               CMainViewMap::PercentRect(QSize(pageWidth, paneHeight), 56, 0, 44, 100).width() != paneWidth)
+            ++pageWidth;
+        page->resize(pageWidth, paneHeight);
+        Flush();
+        const QPoint corner = Map().mapToGlobal(QPoint(0, 0));
+        window.SetClientRect(sdm_sRect{corner.x(), corner.y(), corner.x() + size.width(), corner.y() + size.height()});
     }
 
     CLayersView& Map() const { return *static_cast<CLayersView*>(page->GetPane(CMainViewMap::kLayersView)); }
@@ -254,8 +284,10 @@ public:
     void Prepare(float zoom)
     {
         Map().SetZoom(zoom);
-        Map().HorizontalBar()->setValue(Map().HorizontalBar()->maximum() / 2);
-        Map().VerticalBar()->setValue(Map().VerticalBar()->maximum() / 2);
+        // On a whole step, where scrolling leaves the view.
+        const int step = Map().Step();
+        Map().HorizontalBar()->setValue(Map().HorizontalBar()->maximum() / 2 / step * step);
+        Map().VerticalBar()->setValue(Map().VerticalBar()->maximum() / 2 / step * step);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&Map(), &leave);
         Flush();
@@ -276,6 +308,7 @@ public:
 
     bool ready = false;
     std::string error;
+    int64_t screen = 0;
     CKeptFrontWindow window;
     sdm_cDisplayDx display{2, nullptr, false};
     std::unique_ptr<CAnsweringMapPage> page;
@@ -283,6 +316,7 @@ public:
 
 std::unique_ptr<CCanvasBench> g_bench;
 
+// The page set up, its map view at the screen the benchmark's first argument names.
 CCanvasBench* Bench(benchmark::State& state)
 {
     if (!g_bench) g_bench = std::make_unique<CCanvasBench>();
@@ -290,14 +324,34 @@ CCanvasBench* Bench(benchmark::State& state)
         state.SkipWithError(g_bench->error.c_str());
         return nullptr;
     }
+    g_bench->SetScreen(state.range(0));
+    // Measured with the scroll bars shown, as they are at zoom 1 (the layers are wider than any
+    // screen there; zoomed out they may fit, and the bars then leave the client area a little larger).
+    g_bench->Map().SetZoom(1.0f);
+    if (g_bench->Map().ViewRect().size() != ScreenSize(state.range(0))) {
+        state.SkipWithError("the map view has the wrong size");
+        return nullptr;
+    }
     return g_bench.get();
 }
 
-void SetScreenBytes(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScreenBytes)); }
+void SetScreenBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ScreenBytes(state.range(0))));
+}
+
+// Every cached picture is let go: the layers' and the stacked map's, and the spare tiles.
+void DropEveryCache()
+{
+    const size_t budget = CLayerTilePool::Instance().GetBudget();
+    CLayerTilePool::Instance().SetBudget(0);
+    CLayerTilePool::Instance().SetBudget(budget);
+    CLayerTilePool::Instance().DropSpares();
+}
 
 // ---- references -------------------------------------------------------------------------------------
 
-void BM_MemcpyOfScreen(benchmark::State& state) { MemcpyReference(state, kScreenBytes); }
+void BM_MemcpyOfScreen(benchmark::State& state) { MemcpyReference(state, ScreenBytes(state.range(0))); }
 void BM_MemcpyOfPicture(benchmark::State& state) { MemcpyReference(state, kPictureBytes); }
 
 // ---- a stamp of a 4x4 brush and the repaint ----------------------------------------------------------
@@ -307,7 +361,7 @@ void BM_StrokeMoveAndRepaint(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     CLayersView& view = bench->Map();
-    if (state.range(0) == 1) {
+    if (state.range(1) == 1) {
         bench->ShowLayerAlone(FindMapLayerIndex("Layer0"));
     } else {
         bench->ShowMap();
@@ -317,17 +371,19 @@ void BM_StrokeMoveAndRepaint(benchmark::State& state)
     SelectBrush(0);
     g_currentBrush->FillFromTileSet(g_currentTileSet, 64, 64, 96, 96); // 4 x 4 blocks
     // The places the brush goes to: a grid of 32-pixel squares below the title, row after row.
-    constexpr int kColumns = (kViewWidth - 64) / 32, kRows = (kViewHeight - 96) / 32;
-    auto place = [](int64_t i) {
+    const QSize screen = ScreenSize(state.range(0));
+    const int kColumns = (screen.width() - 64) / 32, kRows = (screen.height() - 96) / 32;
+    auto place = [&](int64_t i) {
         return QPoint(32 + 32 * int(i % kColumns) + 5, 64 + 32 * int((i / kColumns) % kRows) + 5);
     };
     CCanvasBench::Mouse(view, QEvent::MouseMove, place(0), Qt::NoButton, Qt::NoButton);
     CCanvasBench::Mouse(view, QEvent::MouseButtonPress, place(0), Qt::LeftButton, Qt::LeftButton);
     view.repaint();
     int64_t i = 1;
+    Flush();
     for (auto _ : state) {
         CCanvasBench::Mouse(view, QEvent::MouseMove, place(i++), Qt::NoButton, Qt::LeftButton);
-        view.repaint(view.ViewRect());
+        Flush(); // the repaint the move asked for
     }
     CCanvasBench::Mouse(view, QEvent::MouseButtonRelease, place(i), Qt::LeftButton, Qt::NoButton);
     Flush();
@@ -346,7 +402,7 @@ void BM_Repaint(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     bench->ShowMap();
-    bench->Prepare(float(state.range(0)) / 100.0f);
+    bench->Prepare(float(state.range(1)) / 100.0f);
     CLayersView& view = bench->Map();
     for (auto _ : state) view.repaint();
     SetScreenBytes(state);
@@ -358,9 +414,35 @@ void BM_RepaintClientArea(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     bench->ShowMap();
-    bench->Prepare(float(state.range(0)) / 100.0f);
+    bench->Prepare(float(state.range(1)) / 100.0f);
     CLayersView& view = bench->Map();
     for (auto _ : state) view.repaint(view.ViewRect());
+    SetScreenBytes(state);
+}
+
+// ---- one scroll step ----------------------------------------------------------------------------------
+
+void BM_ScrollStep(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    bench->ShowMap();
+    bench->Prepare(float(state.range(1)) / 100.0f);
+    CLayersView& view = bench->Map();
+    if (view.GetScrollLimit().x() == 0) {
+        state.SkipWithError("the map fits the view: nothing to scroll");
+        return;
+    }
+    const int before = view.GetScrollPosition().x();
+    bool right = true;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+        Flush(); // the repaint the scroll asked for
+        right = !right;
+    }
+    if (view.GetScrollPosition().x() != before + (right ? 0 : view.Step()))
+        state.SkipWithError("the keys did not scroll by one step");
     SetScreenBytes(state);
 }
 
@@ -371,9 +453,10 @@ void BM_WheelZoomIn(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     bench->ShowMap();
-    const float from = float(state.range(0)) / 100.0f;
+    const float from = float(state.range(1)) / 100.0f;
     CLayersView& view = bench->Map();
-    const QPoint middle(kViewWidth / 2, kViewHeight / 2);
+    const QSize screen = ScreenSize(state.range(0));
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
     QCursor::setPos(view.mapToGlobal(middle)); // the zoom keeps the point under the pointer in place
     bench->Prepare(from);
     const QPoint scroll = view.GetScrollPosition();
@@ -397,6 +480,36 @@ void BM_WheelZoomIn(benchmark::State& state)
         back();
         state.ResumeTiming();
     }
+    if (!zoomed) state.SkipWithError("the wheel did not zoom in");
+    SetScreenBytes(state);
+}
+
+void BM_FirstWheelStep(benchmark::State& state)
+{
+    CCanvasBench* bench = Bench(state);
+    if (!bench) return;
+    bench->ShowMap();
+    const float from = float(state.range(1)) / 100.0f;
+    CLayersView& view = bench->Map();
+    const QSize screen = ScreenSize(state.range(0));
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
+    QCursor::setPos(view.mapToGlobal(middle));
+    bench->Prepare(from);
+    const QPoint scroll = view.GetScrollPosition();
+    bool zoomed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.SetZoom(from);
+        view.HorizontalBar()->setValue(scroll.x());
+        view.VerticalBar()->setValue(scroll.y());
+        DropEveryCache();
+        view.repaint();
+        state.ResumeTiming();
+        CCanvasBench::Wheel(view, middle, 120);
+        view.repaint();
+        zoomed = zoomed && view.GetZoom() == from * 2.0f;
+    }
+    view.SetZoom(from);
     if (!zoomed) state.SkipWithError("the wheel did not zoom in");
     SetScreenBytes(state);
 }
@@ -442,14 +555,25 @@ void BM_CaptureBrushFill(benchmark::State& state)
     SelectBrush(-1);
 }
 
-BENCHMARK(BM_MemcpyOfScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_StrokeMoveAndRepaint)->ArgName("layers")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_Repaint)->ArgName("zoom%")->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_RepaintClientArea)->ArgName("zoom%")->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_WheelZoomIn)->ArgName("from%")->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// Every figure at both screens, the smaller first, each screen's memcpy reference beside them.
+void Screens(benchmark::internal::Benchmark* b, const char* name, std::vector<int64_t> values)
+{
+    b->ArgNames({"screen", name});
+    for (int64_t screen : {1080, 2160})
+        for (int64_t value : values) b->Args({screen, value});
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+}
+
+BENCHMARK(BM_MemcpyOfScreen)->ArgName("screen")->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_StrokeMoveAndRepaint)->Apply([](auto* b) { Screens(b, "layers", {1, 8}); });
+BENCHMARK(BM_Repaint)->Apply([](auto* b) { Screens(b, "zoom%", {100, 25}); });
+BENCHMARK(BM_RepaintClientArea)->Apply([](auto* b) { Screens(b, "zoom%", {100}); });
+BENCHMARK(BM_ScrollStep)->Apply([](auto* b) { Screens(b, "zoom%", {100, 25}); });
+BENCHMARK(BM_WheelZoomIn)->Apply([](auto* b) { Screens(b, "from%", {25, 100}); });
+BENCHMARK(BM_FirstWheelStep)->Apply([](auto* b) { Screens(b, "from%", {25, 100}); })->Iterations(5);
 BENCHMARK(BM_MemcpyOfPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_CaptureBrushByDrag)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_CaptureBrushFill)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CaptureBrushByDrag)->Arg(1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CaptureBrushFill)->Arg(1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -150,6 +150,29 @@ bool sdm_cDisplayDx::show(bool flip, bool copy)
     return flipped;
 }
 
+bool sdm_cDisplayDx::showPart(const sdm_sRect& part)
+{
+    if (fullScreen || !m_hWnd || !chain) return show(false, true);
+    const sdm_sRect client = m_hWnd->ClientRectOnScreen();
+    if (client.left != screenRect.left || client.top != screenRect.top || client.right != screenRect.right ||
+        client.bottom != screenRect.bottom)
+        return show(false, true);
+    const sdm_sRect clip{std::max(client.left, part.left), std::max(client.top, part.top),
+                         std::min(client.right, part.right), std::min(client.bottom, part.bottom)};
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
+    sdm_cPixels* destination = chain->getFrontPixels();
+    if (!destination) {
+        write("ERROR : sdm_cDisplayDx::show() : Can't get pDstPixels.\n");
+        return false;
+    }
+    const bool copied = copyViewports(*destination, clip);
+    const sdm_sRect inFront{clip.left - client.left, clip.top - client.top, clip.right - client.left,
+                            clip.bottom - client.top};
+    paintFront(&inFront);
+    if (!copied) write("sdm_cDisplayDx::show() : An error has occured while copying viewports on display.\n");
+    return copied;
+}
+
 bool sdm_cDisplayDx::copyViewports(sdm_cPixels& destination, const sdm_sRect& clip)
 {
     bool ok = true;
@@ -180,10 +203,14 @@ bool sdm_cDisplayDx::copyViewports(sdm_cPixels& destination, const sdm_sRect& cl
     return ok;
 }
 
-void sdm_cDisplayDx::paintFront()
+void sdm_cDisplayDx::paintFront(const sdm_sRect* part)
 {
     if (!m_hWnd || !chain || !chain->getBlock(0) || !chain->getBlock(0)->m_pddSurface) return;
-    m_hWnd->PaintFront(sdm_cDrawingContext::Wrap(*chain->getBlock(0)->m_pddSurface));
+    const QImage front = sdm_cDrawingContext::Wrap(*chain->getBlock(0)->m_pddSurface);
+    if (part)
+        m_hWnd->PaintFrontPart(front, *part);
+    else
+        m_hWnd->PaintFront(front);
 }
 
 sdm_cViewportDx* sdm_cDisplayDx::newViewport(const char* caller, int x, int y, unsigned width, unsigned height,

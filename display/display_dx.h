@@ -32,6 +32,10 @@ public:
     unsigned getNbBlocks() const override { return nbBlocks; }
     sdm_cFlippingPixels* getFlippingPixels() const override { return chain.get(); }
     bool show(bool flip, bool copyViewports) override;
+    // show(false, true) for part of the screen only (screen coordinates): the visible viewports are
+    // copied into the front image within part, and the window paints that part. When the window's
+    // client area moved or changed size, the whole front is made again and presented.
+    bool showPart(const sdm_sRect& part);
     bool removeViewport(sdm_cViewport* viewport) override;
     bool setViewportOrder(sdm_cViewport* viewport, int position) override;
     unsigned getNbViewports() const override { return viewports.Count(); }
@@ -52,7 +56,7 @@ private:
     sdm_cViewportDx* newViewport(const char* caller, int x, int y, unsigned width, unsigned height, int bitsPerPixel,
                                  bool use3D, bool systemMemory);
     bool copyViewports(sdm_cPixels& destination, const sdm_sRect& clip);
-    void paintFront();
+    void paintFront(const sdm_sRect* part = nullptr);
 
     sdm_cHostWindow* m_hWnd = nullptr;
     bool fullScreen = false;

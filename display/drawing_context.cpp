@@ -43,12 +43,21 @@ __attribute__((target_clones("avx2", "default"))) void ClearAlphaRow(std::uint32
 
 } // namespace
 
-void sdm_cDrawingContext::ClearAlphaBits(const sdm_cSurface& surface)
+void sdm_cDrawingContext::ClearAlphaBits(const sdm_cSurface& surface, const std::optional<QRect>& area)
 {
     const sdm_sSurfaceDesc& d = surface.Desc();
-    if (d.pixelFormat.bitCount != 32) return;
-    for (std::uint32_t y = 0; y < d.height; ++y)
-        ClearAlphaRow(reinterpret_cast<std::uint32_t*>(surface.Bits() + static_cast<std::size_t>(y) * d.pitch), d.width);
+    const QRect whole(0, 0, static_cast<int>(d.width), static_cast<int>(d.height));
+    const QRect part = area ? *area & whole : whole;
+    if (d.pixelFormat.bitCount != 32 || part.isEmpty()) return;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        ClearAlphaRow(reinterpret_cast<std::uint32_t*>(surface.Bits() + static_cast<std::size_t>(y) * d.pitch) + part.left(),
+                      static_cast<std::uint32_t>(part.width()));
+}
+
+void sdm_cDrawingContext::SetDrawingArea(const QRect& area)
+{
+    m_area = area;
+    if (m_painter.isActive()) m_painter.setClipRect(area);
 }
 
 sdm_cDrawingContext::sdm_cDrawingContext(sdm_cSurface& surface) : m_surface(surface), m_image(Wrap(surface))
@@ -59,5 +68,5 @@ sdm_cDrawingContext::sdm_cDrawingContext(sdm_cSurface& surface) : m_surface(surf
 sdm_cDrawingContext::~sdm_cDrawingContext()
 {
     if (m_painter.isActive()) m_painter.end();
-    ClearAlphaBits(m_surface);
+    ClearAlphaBits(m_surface, m_area);
 }

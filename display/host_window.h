@@ -19,6 +19,13 @@ public:
     // The display's front image, which covers the client area, changed: paint it. The image wraps
     // the display's memory and is valid only during the call.
     virtual void PaintFront(const QImage& front) = 0;
+    // Only part (front pixels, right and bottom exclusive) of the front image changed; the rest is
+    // what the last paint gave. By default the whole front is painted.
+    virtual void PaintFrontPart(const QImage& front, const sdm_sRect& part)
+    {
+        (void)part;
+        PaintFront(front);
+    }
 
     // The window that has the user's attention, used by a display that was never attached.
     static void SetForeground(sdm_cHostWindow* window);

@@ -54,6 +54,16 @@ bool sdm_cViewportDx::setScreenRect(int l, int t, int r, int b)
     return ok;
 }
 
+bool sdm_cViewportDx::present(const sdm_sRect& part)
+{
+    auto* current = dynamic_cast<sdm_cDisplayDx*>(sdm_cDisplay::getCurrent());
+    if (!current) return present();
+    setVisible(true);
+    const bool result = current->showPart(sdm_sRect{left + part.left, top + part.top, left + part.right, top + part.bottom});
+    setVisible(false);
+    return result;
+}
+
 bool sdm_cViewportDx::present()
 {
     sdm_cDisplay* current = sdm_cDisplay::getCurrent();

@@ -30,6 +30,9 @@ public:
     bool setScreenRect(int left, int top, int right, int bottom);
     // Shows this viewport's pixels on the current display (without flipping).
     bool present();
+    // present() for part of this viewport only (its own pixels, right and bottom exclusive): the
+    // rest of the screen keeps what it shows.
+    bool present(const sdm_sRect& part);
 
     sdm_cPixelsDx& pixels() { return m_pixels; }
 

@@ -4,6 +4,7 @@
 #include "display/device.h"
 #include "display/pixels_dx.h"
 #include "foundation/heap.h"
+#include "mapeditor/blend_row.h"
 #include "mapeditor/layer_block_renderer.h"
 #include "mapeditor/layer_cache_tile.h"
 #include "mapeditor/layer_tile_pool.h"
@@ -26,36 +27,6 @@ bool DrawsPixels(const sdm_sCopyRects& rects, unsigned width, unsigned height, u
            dst.left != dst.right && dst.top != dst.bottom && src.left != src.right && src.top != src.bottom;
 }
 
-// d[i] = s[i] wherever s[i] is not black (0 in every pixel format), a vector of pixels at a time.
-template <class P>
-[[gnu::always_inline]] inline void BlendPixels(P* __restrict d, const P* __restrict s, uint32_t n)
-{
-    constexpr uint32_t kLanes = 32 / sizeof(P);
-    typedef P V __attribute__((vector_size(32)));
-    uint32_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        V sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
-        std::memcpy(&dv, d + i, sizeof dv);
-        dv = (dv & reinterpret_cast<V>(sv == 0)) | sv;
-        std::memcpy(d + i, &dv, sizeof dv);
-    }
-    for (; i < n; ++i)
-        if (s[i]) d[i] = s[i];
-}
-
-// BlendPixels for a row of P pixels, built for AVX2 as well, which the loader picks where the
-// processor has it. Compilers clone only plain functions, not templates: hence one function that
-// takes the pixel size and inlines the template for it.
-__attribute__((target_clones("avx2", "default"))) void BlendRow(void* d, const void* s, uint32_t n,
-                                                                 uint32_t bytesPerPixel)
-{
-    if (bytesPerPixel == 2)
-        BlendPixels(static_cast<uint16_t*>(d), static_cast<const uint16_t*>(s), n);
-    else
-        BlendPixels(static_cast<uint32_t*>(d), static_cast<const uint32_t*>(s), n);
-}
-
 bool SameFormat(const sdm_cPixelsDx& a, const sdm_cPixelsDx& b)
 {
     return a.getBitsPerPixel() == b.getBitsPerPixel() && a.redToPixel(0xFF) == b.redToPixel(0xFF) &&
@@ -76,13 +47,13 @@ void CopyRow(uint8_t* destinationRow, const uint8_t* sourceRow, uint32_t i, uint
     P* d = reinterpret_cast<P*>(destinationRow);
     const P* s = reinterpret_cast<const P*>(sourceRow);
     if (unscaledColumns) {
-        BlendRow(d + i, s + (g_columns[i] - columnBase), iEnd - i, sizeof(P));
+        BlendPixelRow(d + i, s + (g_columns[i] - columnBase), iEnd - i, sizeof(P));
         return;
     }
     P* expanded = reinterpret_cast<P*>(g_expanded.data());
     if (fresh)
         for (uint32_t k = i; k < iEnd; ++k) expanded[k] = s[g_columns[k] - columnBase];
-    BlendRow(d + i, expanded + i, iEnd - i, sizeof(P));
+    BlendPixelRow(d + i, expanded + i, iEnd - i, sizeof(P));
 }
 
 // The level of reduced tiles that serves a copy of src onto dst: 1 or 2 when the copy shrinks by

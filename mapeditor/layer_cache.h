@@ -1,4 +1,5 @@
 #pragma once
+#include "mapeditor/layer_tile_owner.h"
 #include "mapeditor/map_cell_rect.h"
 #include "mapeditor/picture_band.h"
 
@@ -25,7 +26,7 @@ struct CLayerCacheTile;
 // those copies the cache keeps reduced tiles that hold just those pixels, each drawn from the cells
 // by the display library's own scaled copy of the 8x8 blocks, so that a zoomed-out view needs no
 // more memory and no more reading than a view at zoom 1, and still shows the same pixels.
-class CLayerCache
+class CLayerCache final : public CLayerTileOwner
 {
 public:
     // 32 x 32 blocks per full-size tile.
@@ -69,7 +70,7 @@ public:
     uint32_t GetTileCountInMemory(uint32_t level) const;
 
     // The pool takes a tile back.
-    void Forget(uint32_t level, uint32_t slot);
+    void Forget(uint32_t level, uint32_t slot) override;
 
 private:
     struct Level

@@ -2,6 +2,7 @@
 
 #include "mapeditor/layer_cache.h"
 #include "mapeditor/layer_cache_tile.h"
+#include "mapeditor/layer_tile_owner.h"
 
 #include <new>
 
@@ -86,7 +87,7 @@ CLayerCacheTile* CLayerTilePool::Reclaim()
     return tile;
 }
 
-CLayerCacheTile* CLayerTilePool::Acquire(CLayerCache* owner, uint32_t level, uint32_t slot, unsigned depth)
+CLayerCacheTile* CLayerTilePool::Acquire(CLayerTileOwner* owner, uint32_t level, uint32_t slot, unsigned depth)
 {
     const size_t wanted = size_t(CLayerCache::kTileSize) * CLayerCache::kTileSize * (depth / 8);
     CLayerCacheTile* tile = nullptr;

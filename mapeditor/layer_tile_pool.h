@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class CLayerCache;
+class CLayerTileOwner;
 struct CLayerCacheTile;
 
 // The memory budget shared by every layer's cached rendering. Pieces (tiles) are handed out while
@@ -20,7 +20,7 @@ public:
 
     // A tile of kTileSize x kTileSize pixels at depth for slot of level of owner, taken from any
     // former owner; null when none can be had (no display device, no memory). Its pixels are undefined.
-    CLayerCacheTile* Acquire(CLayerCache* owner, uint32_t level, uint32_t slot, unsigned depth);
+    CLayerCacheTile* Acquire(CLayerTileOwner* owner, uint32_t level, uint32_t slot, unsigned depth);
     // Marks tile as the most recently used.
     void Touch(CLayerCacheTile* tile);
     // Takes tile back (its owner has already let go of it): kept as a spare for the next Acquire

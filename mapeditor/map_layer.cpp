@@ -1,5 +1,6 @@
 #include "mapeditor/map_layer.h"
 
+#include "display/copy_geometry.h"
 #include "display/display.h"
 #include "display/pixels_dx.h"
 #include "foundation/heap.h"
@@ -70,6 +71,12 @@ bool CopyChanges(const CMapCell* to, const CMapCell* from, int64_t count, bool s
     return false;
 }
 
+uint64_t NextLayerSerial()
+{
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
 unsigned CurrentDisplayDepth()
 {
     const sdm_cDisplay* display = sdm_cDisplay::getCurrent();
@@ -80,7 +87,7 @@ unsigned CurrentDisplayDepth()
 
 CMapLayer::CMapLayer() : CMapLayer(kDefaultLayerName) {}
 
-CMapLayer::CMapLayer(const char* name) : m_name(name) {}
+CMapLayer::CMapLayer(const char* name) : m_name(name), m_serial(NextLayerSerial()) {}
 
 CMapLayer::~CMapLayer() { FreeLines(); }
 
@@ -98,6 +105,8 @@ void CMapLayer::Clear()
     FreeLines();
     m_cacheValid = 0;
     m_dirty = CCellRect{};
+    // Whatever was drawn from the cells is out of date, and no mark says where.
+    m_firstLogged = ++m_revision + 1;
     // The rendering keeps its size; its pixels are drawn again from the cells whenever they are needed.
     m_cache.DropTiles();
 }
@@ -420,9 +429,19 @@ void CMapLayer::MirrorVertically()
 
 // ---- rendering ---------------------------------------------------------------------------------
 
+bool CMapLayer::GetChangesSince(uint64_t revision, CCellRect* changed) const
+{
+    *changed = CCellRect{};
+    if (revision > m_revision) return false;
+    if (revision + 1 < m_firstLogged || m_revision - revision > kChangeLogSize) return revision == m_revision;
+    for (uint64_t r = revision + 1; r <= m_revision; ++r) *changed = changed->United(m_changeLog[r % kChangeLogSize]);
+    return true;
+}
+
 void CMapLayer::MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     CCellRect marked{left, top, right, bottom};
+    m_changeLog[++m_revision % kChangeLogSize] = marked;
     // Marks made since the last rebuild add up, so that no change is left out of it.
     if (!m_cacheValid) marked = m_dirty.United(marked);
     m_cacheValid = 0;
@@ -444,6 +463,99 @@ void CMapLayer::RebuildCache()
     m_dirty = CCellRect{};
 }
 
+namespace {
+
+// Copies 8x8 blocks of tile sets onto a piece of the cached rendering straight from memory to
+// memory, with the pixels the display library's scaled copy gives (the same nearest-pixel rule,
+// mirroring and colour key): the library's copy checks and clips every block again, which costs far
+// more than the few pixels of a block. A block it cannot copy so (a surface lost or lent out,
+// another pixel format, a block not wholly inside both) is left to the library.
+class CBlockWriter
+{
+public:
+    CBlockWriter(sdm_cPixelsDx& tile, int32_t side) : m_tile(tile), m_side(side)
+    {
+        const sdm_cSurface* surface = tile.m_pddSurface.get();
+        m_ready = surface && !surface->IsLost() && !surface->IsBusy() && (side == 8 || side == 4 || side == 2) &&
+                  (tile.getBitsPerPixel() == 16 || tile.getBitsPerPixel() == 32);
+        for (int32_t i = 0; i < side; ++i) {
+            m_forward[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side));
+            m_reversed[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side), true);
+        }
+    }
+
+    // The block of source whose top-left pixel is (sourceX, sourceY) onto the tile at (x, y).
+    bool Copy(const sdm_cPixelsDx& source, int32_t x, int32_t y, float sourceX, float sourceY, bool mirrorX, bool mirrorY)
+    {
+        if (&source != m_source) Take(source);
+        const int32_t sx = int32_t(sourceX), sy = int32_t(sourceY);
+        if (!m_sourceReady || float(sx) != sourceX || float(sy) != sourceY || sx < 0 || sy < 0 ||
+            int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight || x < 0 || y < 0 ||
+            int64_t(x) + m_side > int64_t(m_tile.getWidth()) || int64_t(y) + m_side > int64_t(m_tile.getHeight()))
+            return false;
+        const uint8_t* from = m_sourceBits + size_t(sy) * m_sourcePitch;
+        uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch();
+        const uint32_t* columns = mirrorX ? m_reversed : m_forward;
+        const uint32_t* rows = mirrorY ? m_reversed : m_forward;
+        if (m_tile.getBitsPerPixel() == 16)
+            CopyPixels<uint16_t>(to + size_t(x) * 2, from + size_t(sx) * 2, columns, rows);
+        else
+            CopyPixels<uint32_t>(to + size_t(x) * 4, from + size_t(sx) * 4, columns, rows);
+        return true;
+    }
+
+private:
+    // What a tile set allows, looked at once for all the blocks of it this piece shows.
+    void Take(const sdm_cPixelsDx& source)
+    {
+        m_source = &source;
+        const sdm_cSurface* from = source.m_pddSurface.get();
+        m_sourceReady = m_ready && from && !from->IsLost() && !from->IsBusy();
+        if (!m_sourceReady) return;
+        const sdm_sPixelFormat& a = m_tile.m_pddSurface->Desc().pixelFormat;
+        const sdm_sPixelFormat& b = from->Desc().pixelFormat;
+        m_sourceReady = a.bitCount == b.bitCount && a.redMask == b.redMask && a.greenMask == b.greenMask &&
+                        a.blueMask == b.blueMask;
+        m_sourceBits = from->Bits();
+        m_sourcePitch = source.getPitch();
+        m_sourceWidth = source.getWidth();
+        m_sourceHeight = source.getHeight();
+        // A key no pixel of this depth can hold keys nothing, as in the library's copy.
+        const uint32_t largest = a.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        m_keyed = source.isColorKeyOn() && source.getColorKey() <= largest;
+        m_key = source.getColorKey();
+    }
+
+    template <class P>
+    void CopyPixels(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
+    {
+        const P key = P(m_key);
+        for (int32_t j = 0; j < m_side; ++j) {
+            const P* s = reinterpret_cast<const P*>(from + size_t(rows[j]) * m_sourcePitch);
+            P* d = reinterpret_cast<P*>(to + size_t(j) * m_tile.getPitch());
+            for (int32_t i = 0; i < m_side; ++i) {
+                const P value = s[columns[i]];
+                if (!m_keyed || value != key) d[i] = value;
+            }
+        }
+    }
+
+    sdm_cPixelsDx& m_tile;
+    int32_t m_side;
+    bool m_ready = false;
+    uint32_t m_forward[8] = {};
+    uint32_t m_reversed[8] = {};
+    const sdm_cPixelsDx* m_source = nullptr;
+    bool m_sourceReady = false;
+    const uint8_t* m_sourceBits = nullptr;
+    size_t m_sourcePitch = 0;
+    int64_t m_sourceWidth = 0, m_sourceHeight = 0;
+    bool m_keyed = false;
+    uint32_t m_key = 0;
+};
+
+} // namespace
+
 void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
                              int32_t reduction)
 {
@@ -453,6 +565,7 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
     tile.clear(float(cells.left * side - originX), float(cells.top * side - originY),
                float((cells.right - cells.left + 1) * side), float((cells.bottom - cells.top + 1) * side), 0.0f, 0.0f,
                0.0f);
+    CBlockWriter writer(tile, side);
     for (int32_t l = cells.top; l <= cells.bottom; ++l) {
         const CMapCell* line = m_rows[l];
         for (int32_t c = cells.left; c <= cells.right; ++c) {
@@ -460,6 +573,9 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
             if (cell.IsEmpty()) continue;
             const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
             if (!tileSet) continue;
+            if (writer.Copy(*tileSet, c * side - originX, l * side - originY, tileSet->BlockX(cell),
+                            tileSet->BlockY(cell), cell.MirrorX(), cell.MirrorY()))
+                continue;
             // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
             // rendering would pick.
             tile.copy(tileSet, float(c * side - originX), float(l * side - originY), float(side), float(side),

@@ -116,6 +116,19 @@ public:
     // Lets go of the cached rendering above row y of the layer's pixels (see CLayerCache::DropTilesAbove).
     void DropCacheAbove(unsigned y) { m_cache.DropTilesAbove(y); }
 
+    // Every mark (MarkDirty) is one revision of the layer. The cells of the last kChangeLogSize marks
+    // are kept, so that whoever draws from the layer at its own pace (the map's stacked picture) can
+    // ask what changed since the revision it last saw and redraw only that.
+    static constexpr uint32_t kChangeLogSize = 64;
+    uint64_t GetRevision() const { return m_revision; }
+    // The cells marked after revision, united into *changed (empty when nothing was marked). False
+    // when that is no longer known (too many marks since, or the layer was cleared): anything of the
+    // layer may then have changed.
+    bool GetChangesSince(uint64_t revision, CCellRect* changed) const;
+    // A number no other layer of the process ever has: a layer made where a destroyed one lay is
+    // never taken for it.
+    uint64_t GetSerial() const { return m_serial; }
+
     bool IsCacheValid() const { return m_cacheValid != 0; }
     const CCellRect& GetDirtyRect() const { return m_dirty; }
     const CLayerCache& GetCache() const { return m_cache; }
@@ -155,4 +168,9 @@ private:
     CLayerCache m_cache;
     uint8_t m_cacheValid = 0;
     CCellRect m_dirty;
+    uint64_t m_serial;
+    uint64_t m_revision = 0;
+    // Marks before this revision are not in the log.
+    uint64_t m_firstLogged = 1;
+    CCellRect m_changeLog[kChangeLogSize];
 };

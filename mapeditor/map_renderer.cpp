@@ -5,6 +5,7 @@
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,41 @@ void CMapRenderer::DropCachesAbove(float zoom, uint64_t pictureRow) const
         const double layerRows = 8.0 * double(layer.GetHeight());
         layer.DropCacheAbove(row <= 0.0 ? 0u : row >= layerRows ? ~0u : unsigned(row));
     });
+}
+
+namespace {
+
+// One entry's layer as the map view draws it: placed at left, top (target pixels), copied from the
+// first block that reaches the target, the part of that block that lies before the edge included.
+void DrawEntryScrolled(sdm_cPixels& target, CMapLayer& layer, double left, double top, float zoom)
+{
+    const double block = 8.0 * double(zoom);
+    if (left >= double(target.getWidth()) || top >= double(target.getHeight()) ||
+        left + double(layer.GetWidth()) * block <= 0.0 || top + double(layer.GetHeight()) * block <= 0.0)
+        return;
+    const int x = int(left), y = int(top);
+    const int firstColumn = x < 0 ? int(double(-x) / block) : 0;
+    const int firstLine = y < 0 ? int(double(-y) / block) : 0;
+    layer.Draw(&target, x + int(firstColumn * block), y + int(firstLine * block), std::min(x, 0), std::min(y, 0), zoom);
+}
+
+} // namespace
+
+void CMapRenderer::DrawScrolled(const CTileMap& map, sdm_cPixels& target, float zoom, int64_t originX, int64_t originY)
+{
+    if (!IsDrawingZoom(zoom)) return;
+    for (int32_t f = 0; f < map.GetFieldCount(); ++f) {
+        const CMapField* field = map.GetField(f);
+        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
+            const CMapFieldEntry* entry = field->GetEntry(e);
+            CMapLayer* layer = entry->visible ? FindMapLayer(entry->GetLayerName()) : nullptr;
+            // The offset is placed as Draw places it, truncated toward zero, before the scrolling
+            // moves it by whole pixels.
+            if (layer)
+                DrawEntryScrolled(target, *layer, std::trunc(double(float(entry->x) * zoom)) + double(originX),
+                                  std::trunc(double(float(entry->y) * zoom)) + double(originY), zoom);
+        }
+    }
 }
 
 bool CMapRenderer::PrepareBlackTarget(sdm_cPixelsDx& target, unsigned width, unsigned height)

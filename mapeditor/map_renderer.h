@@ -45,6 +45,14 @@ public:
     // of them when pictureRow is beyond the picture), for pictures drawn band by band from the top.
     void DropCachesAbove(float zoom, uint64_t pictureRow) const;
 
+    // The map view's drawing of map scrolled to (originX, originY), the position of the content's
+    // top-left corner on target (zero or negative): every visible entry whose layer exists, in
+    // drawing order, its layer scaled by zoom at its offset scaled and truncated (as Draw places
+    // them) plus the origin, copied from the first of its blocks that reaches target. Where the
+    // content lies therefore never depends on the scroll position; entries wholly beyond target are
+    // not drawn at all.
+    static void DrawScrolled(const CTileMap& map, sdm_cPixels& target, float zoom, int64_t originX, int64_t originY);
+
     // Makes target a 32-bit buffer of width x height cleared to black, the ground the content is
     // drawn on. False when the buffer cannot be made (no display, or not enough memory).
     static bool PrepareBlackTarget(sdm_cPixelsDx& target, unsigned width, unsigned height);

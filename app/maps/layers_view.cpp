@@ -20,6 +20,7 @@
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
 #include "mapeditor/map_page_logic.h"
+#include "mapeditor/map_renderer.h"
 #include "mapeditor/map_selection.h"
 #include "mapeditor/tile_map_registry.h"
 
@@ -208,56 +209,94 @@ void CLayersView::EditUnderCursor(int32_t commandId)
 void CLayersView::DrawContent(sdm_cPixels& buffer)
 {
     CTileMap* map = GetShownMap();
+    m_stack.ShowMap(map);
+    const float zoom = GetZoom();
+    const QPoint origin = Origin();
+    const QRect area = PaintArea();
+    const QRect board = BoardRect(map);
+    if (map && CMapStackCache::ZoomIndex(zoom) >= 0) {
+        // A change nobody asked to repaint is repainted all the same, after this paint.
+        for (const CContentRect& changed : m_stack.Update(zoom))
+            if (const QRect rect = ClientRect(changed) & ViewRect(); !area.contains(rect)) update(rect);
+        const CContentRect content{int64_t(area.left()) - origin.x(), int64_t(area.top()) - origin.y(),
+                                   int64_t(area.right()) + 1 - origin.x(), int64_t(area.bottom()) + 1 - origin.y()};
+        // The picture is laid straight onto the checkerboard and the black around it.
+        if (PrepareGround(buffer, board)) {
+            const int groundRows = int(m_ground->getHeight()) - 1;
+            const auto* bits = static_cast<const uint8_t*>(m_ground->m_pddSurface->Bits());
+            const size_t pitch = m_ground->getPitch();
+            auto ground = [&](int32_t row) -> const void* {
+                return bits + size_t(row < board.height() ? row % groundRows : groundRows) * pitch;
+            };
+            if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom, ground)) return;
+        }
+    }
+    DrawBackground(buffer, board);
+    if (map) CMapRenderer::DrawScrolled(*map, buffer, zoom, origin.x(), origin.y());
+}
+
+QRect CLayersView::BoardRect(const CTileMap* map) const
+{
+    if (!map) return QRect();
     const float zoom = GetZoom();
     const QPoint origin = Origin();
     const QRect view = ViewRect();
-    QRect board;
-    if (map) {
-        int w = int(float(map->GetWidthInBlocks()) * 8.0f * zoom);
-        int h = int(float(map->GetHeightInBlocks()) * 8.0f * zoom);
-        if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
-        if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
-        board = QRect(0, 0, std::max(0, w), std::max(0, h));
-    }
+    int w = int(float(map->GetWidthInBlocks()) * 8.0f * zoom);
+    int h = int(float(map->GetHeightInBlocks()) * 8.0f * zoom);
+    if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
+    if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
+    return QRect(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void CLayersView::DrawBackground(sdm_cPixels& buffer, const QRect& board)
+{
+    const QRect area = PaintArea();
     // Black around the checkerboard; the board itself is covered by it.
-    const float bufferW = float(buffer.getWidth()), bufferH = float(buffer.getHeight());
-    if (board.isEmpty()) {
-        buffer.clear(0.0f, 0.0f, 0.0f);
-    } else {
-        buffer.clear(float(board.width()), 0.0f, bufferW - float(board.width()), bufferH, 0.0f, 0.0f, 0.0f);
-        buffer.clear(0.0f, float(board.height()), float(board.width()), bufferH - float(board.height()), 0.0f, 0.0f, 0.0f);
-        m_checker.SetScale(zoom);
-        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, board); });
-    }
-    if (!map) return;
-    for (int32_t f = 0; f < map->GetFieldCount(); ++f) {
-        const CMapField* field = map->GetField(f);
-        for (int32_t e = 0; e < field->GetEntryCount(); ++e) {
-            const CMapFieldEntry* entry = field->GetEntry(e);
-            CMapLayer* layer = entry->visible ? FindMapLayer(entry->GetLayerName()) : nullptr;
-            if (layer) DrawEntry(buffer, *layer, *entry);
-        }
+    for (const QRect& black : QRegion(area) - board)
+        buffer.clear(float(black.x()), float(black.y()), float(black.width()), float(black.height()), 0.0f, 0.0f, 0.0f);
+    if (!board.isEmpty()) {
+        m_checker.SetScale(GetZoom());
+        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, board, area); }, area);
     }
 }
 
-void CLayersView::DrawEntry(sdm_cPixels& buffer, CMapLayer& layer, const CMapFieldEntry& entry) const
+bool CLayersView::PrepareGround(const sdm_cPixels& buffer, const QRect& board)
 {
-    const double zoom = GetZoom();
-    const double block = 8.0 * zoom;
+    // One period of the checkerboard's rows (two cells), as wide as the buffer and black beyond the
+    // board, then one black row for everything below the board.
+    const int cell = int(8.0f * GetZoom());
+    const unsigned width = buffer.getWidth(), height = unsigned(2 * cell + 1), depth = buffer.getBitsPerPixel();
+    const std::tuple<unsigned, unsigned, int, int> key{width, depth, cell, board.width()};
+    if (m_ground && m_ground->hasGeometry(width, height, depth) && key == m_groundKey) return true;
+    if (!m_ground) m_ground = std::make_unique<sdm_cPixelsDx>(false, nullptr, true);
+    if (!m_ground->setGeometry(width, height, depth) || !m_ground->clear(0.0f, 0.0f, 0.0f)) return false;
+    m_checker.SetScale(GetZoom());
+    if (!WithDrawingContext(*m_ground, [&](sdm_cDrawingContext& dc) {
+            m_checker.Paint(dc, QRect(0, 0, board.width(), 2 * cell));
+        }))
+        return false;
+    m_groundKey = key;
+    return true;
+}
+
+QRect CLayersView::ClientRect(const CContentRect& content) const
+{
     const QPoint origin = Origin();
-    const double left = double(entry.x) * zoom + origin.x();
-    const double top = double(entry.y) * zoom + origin.y();
-    if (left >= double(buffer.getWidth()) || top >= double(buffer.getHeight()) ||
-        left + double(layer.GetWidth()) * block <= 0.0 || top + double(layer.GetHeight()) * block <= 0.0)
+    auto clamped = [](int64_t value) { return int(std::clamp<int64_t>(value, -(1 << 30), 1 << 30)); };
+    return QRect(QPoint(clamped(content.left + origin.x()), clamped(content.top + origin.y())),
+                 QPoint(clamped(content.right + origin.x()) - 1, clamped(content.bottom + origin.y()) - 1));
+}
+
+void CLayersView::UpdateChangedContent()
+{
+    CTileMap* map = GetShownMap();
+    m_stack.ShowMap(map);
+    if (!map || CMapStackCache::ZoomIndex(GetZoom()) < 0) {
+        UpdateView();
         return;
-    // A layer that starts left of (above) the client area is drawn from its first visible column
-    // (line), the part of that block that is scrolled off lying before the area's edge.
-    const int x = int(std::trunc(left));
-    const int y = int(std::trunc(top));
-    const int firstColumn = x < 0 ? int(double(-x) / block) : 0;
-    const int firstLine = y < 0 ? int(double(-y) / block) : 0;
-    layer.Draw(&buffer, x + int(firstColumn * block), y + int(firstLine * block), std::min(x, 0), std::min(y, 0),
-               float(zoom));
+    }
+    const QRect view = ViewRect();
+    for (const CContentRect& changed : m_stack.Update(GetZoom())) update(ClientRect(changed) & view);
 }
 
 QString CLayersView::Title()
@@ -293,7 +332,7 @@ void CLayersView::OnBrushAt(CMapBrush& brush, int x, int y)
         m_strokeBegun = true;
         const QPoint cell = CellOf(QPoint(active.entry->x, active.entry->y), x, y);
         active.layer->Paste(&brush, cell.x(), cell.y(), 0, 0, -1, -1, true);
-        UpdateView();
+        UpdateChangedContent();
     } else if (field == -1 || entryIndex == -1) {
         AddNewLayerToShownMap(map);
     }
@@ -346,6 +385,7 @@ void CLayersView::OnSelection(int x1, int y1, int x2, int y2)
         g_currentBrush->Paste(active.layer, 0, 0, c1, l1, c2 - c1, l2 - l1, false);
         break;
     }
+    if (m_mode != kModePaint) UpdateChangedContent();
     UpdateCursor();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 #include "app/shell/checker_painter.h"
 #include "app/maps/tile_canvas_view.h"
+#include "display/pixels_dx.h"
+#include "mapeditor/map_stack_cache.h"
 #include "mapeditor/tile_map.h"
 
 #include <cstdint>
+#include <memory>
+#include <tuple>
 
 class CMapFieldEntry;
 class CMapPageLogic;
@@ -18,6 +22,11 @@ class CMapPageLogic;
 //
 // Entries are drawn at their offsets scaled with the layers and scrolled with them, and every edit
 // lands in the active layer's cell that is drawn under the pointer, whatever the entry's offset.
+//
+// At the zooms the wheel steps through, the content comes from the shown map's stacked picture
+// (CMapStackCache), which holds the visible layers already stacked: a paint copies the part it
+// repaints from it, and an edit repaints only the part of the picture it changed. At any other
+// zoom, or when the picture cannot be had, the layers are drawn one by one, with the same pixels.
 class CLayersView : public CTileCanvasView
 {
     Q_OBJECT
@@ -77,8 +86,19 @@ private:
     static QPoint CellOf(QPoint offset, int x, int y);
     // Where the active layer lies in the shown map: its entry's offset when the shown map holds it.
     QPoint ActiveLayerOffset() const;
-    // The layer of an entry at its offset (scaled), scrolled with the content.
-    void DrawEntry(sdm_cPixels& buffer, CMapLayer& layer, const CMapFieldEntry& entry) const;
+    // Where the checkerboard lies: over the map's extent, less one pixel at the right and bottom
+    // edges when the map is larger than the client area (empty without a map).
+    QRect BoardRect(const CTileMap* map) const;
+    // Black around the board and the checkerboard on it, within the paint's area.
+    void DrawBackground(sdm_cPixels& buffer, const QRect& board);
+    // The rows of that ground in m_ground, made again when the zoom, the board's width or the
+    // buffer changed; false when they cannot be made.
+    bool PrepareGround(const sdm_cPixels& buffer, const QRect& board);
+    // Brings the stacked picture up to date with the shown map and repaints where it changed (the
+    // whole client area at a zoom the picture does not serve).
+    void UpdateChangedContent();
+    // A rectangle of the content in client coordinates.
+    QRect ClientRect(const CContentRect& content) const;
     // Stamping with no active entry: a new layer through the page's dialogs, entered in the shown map.
     void AddNewLayerToShownMap(CTileMap& map);
     void ShowLayersMenu(QPoint client);
@@ -95,6 +115,9 @@ private:
     int32_t m_cursorLine = -1;
     int32_t m_mode = 0;
     CCheckerPainter m_checker;
+    CMapStackCache m_stack;
+    std::unique_ptr<sdm_cPixelsDx> m_ground;
+    std::tuple<unsigned, unsigned, int, int> m_groundKey{};
     // A stroke whose starting point could not be kept stamps nothing more and records nothing.
     bool m_strokeRefused = false;
     // The layer's starting point was taken for the stroke under way: it is taken once, before the

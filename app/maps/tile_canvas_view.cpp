@@ -322,12 +322,14 @@ void CTileCanvasView::ShowPopupMenu(QMenu& menu, QPoint client)
     menu.popup(mapToGlobal(client) - QPoint(menu.sizeHint().width() / 2, 0));
 }
 
-bool CTileCanvasView::WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw)
+bool CTileCanvasView::WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw,
+                                         const QRect& area)
 {
     auto* pixels = dynamic_cast<sdm_cPixelsDx*>(&buffer);
     sdm_cSurface* surface = pixels ? pixels->m_pddSurface.get() : nullptr;
     sdm_cDrawingContext* dc = nullptr;
     if (!surface || surface->GetDC(&dc) != SDM_OK || !dc) return false;
+    if (!area.isNull()) dc->SetDrawingArea(area);
     if (dc->Painter().isActive()) draw(*dc);
     surface->ReleaseDC(dc);
     return true;
@@ -407,42 +409,76 @@ sdm_cViewportDx* CTileCanvasView::AcquireViewport(const QRect& view)
     return m_viewport;
 }
 
-void CTileCanvasView::paintEvent(QPaintEvent*)
+void CTileCanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter screen(this);
     const QRect view = ViewRect();
     if (m_bars[0]->isVisibleTo(this) && m_bars[1]->isVisibleTo(this))
         screen.fillRect(QRect(view.right() + 1, view.bottom() + 1, width(), height()), palette().window());
-    if (view.isEmpty()) return;
-    bool shown = false;
-    if (sdm_cViewportDx* viewport = AcquireViewport(view)) {
+    const QRegion region = event->region() & view;
+    if (region.isEmpty()) return;
+    // A few separate places (the preview's old and new places, what a stamp changed) are painted
+    // one by one; many are painted as the one rectangle around them.
+    constexpr int kMostParts = 8;
+    const QRegion parts = region.rectCount() <= kMostParts ? region : QRegion(region.boundingRect());
+    sdm_cViewportDx* viewport = AcquireViewport(view);
+    if (viewport) {
         const QRect place = ViewportRect(view);
         viewport->setScreenRect(place.x(), place.y(), place.x() + place.width(), place.y() + place.height());
-        DrawFrame(*viewport, view);
-        // The pane shows what was presented on the display.
-        if (viewport->present()) {
-            const QImage presented = viewport->pixels().m_pddSurface
-                                         ? sdm_cDrawingContext::Wrap(*viewport->pixels().m_pddSurface)
-                                         : QImage();
-            if (presented.size() == place.size()) {
-                screen.drawImage(view.topLeft(), presented, QRect(QPoint(0, 0), view.size()));
-                shown = true;
-            }
-        }
     }
-    if (!shown) screen.fillRect(view, Qt::black);
+    for (const QRect& part : parts)
+        if (!viewport || !PaintPart(screen, *viewport, view, part)) screen.fillRect(part, Qt::black);
 }
 
-void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view)
+bool CTileCanvasView::PaintPart(QPainter& screen, sdm_cViewportDx& viewport, const QRect& view, const QRect& area)
+{
+    DrawFrame(viewport, view, area);
+    // The pane shows what was presented on the display (the viewport lies at the client area's corner).
+    if (!viewport.present(sdm_sRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1})) return false;
+    const QImage presented =
+        viewport.pixels().m_pddSurface ? sdm_cDrawingContext::Wrap(*viewport.pixels().m_pddSurface) : QImage();
+    if (presented.size() != ViewportRect(view).size()) return false;
+    screen.drawImage(area.topLeft(), presented, area.translated(-view.topLeft()));
+    return true;
+}
+
+QRect CTileCanvasView::OverlayRect() const
+{
+    auto zoomed = [this](const CCanvasRect& rect) {
+        return QRect(QPoint(int(float(rect.left) * m_zoom), int(float(rect.top) * m_zoom)),
+                     QPoint(int(float(rect.right) * m_zoom) - 1, int(float(rect.bottom) * m_zoom) - 1));
+    };
+    if (m_selecting) {
+        const QPoint origin = Origin();
+        return zoomed(SelectionRect(m_anchor + origin, m_end + origin));
+    }
+    if (!m_pointerInside) return QRect();
+    if (CMapBrush* brush = g_currentBrush) {
+        const int step = Step();
+        const QPoint at = m_pointer - BrushGripOffset(*brush);
+        const QPoint corner(at.x() - at.x() % step, at.y() - at.y() % step);
+        // One pixel more each way for the rounding of the scaled copy.
+        return QRect(corner, QSize(int(float(brush->GetWidth()) * 8.0f * m_zoom) + 1,
+                                   int(float(brush->GetHeight()) * 8.0f * m_zoom) + 1));
+    }
+    return zoomed(SelectionRect(m_pointer, m_pointer));
+}
+
+void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view, const QRect& area)
 {
     sdm_cPixelsDx& buffer = viewport.pixels();
     if (!buffer.m_pddSurface || QSize(int(buffer.getWidth()), int(buffer.getHeight())) != ViewportRect(view).size())
         return;
+    m_paintArea = area;
     DrawContent(buffer);
     // The brush preview and the cursor frame follow the pointer while it is over the pane.
     CMapBrush* preview = m_selecting || !m_pointerInside ? nullptr : g_currentBrush;
     if (preview) DrawBrushPreview(buffer, *preview);
     const QString title = Title();
+    // The drawing context is limited to what it draws: the frame, the grid and the title box.
+    QRect drawn = m_gridOn ? area : area & OverlayRect();
+    if (!title.isEmpty()) drawn |= area & TitleRect(title);
+    if (drawn.isEmpty()) return;
     WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) {
         if (m_selecting) {
             const QPoint origin = Origin();
@@ -452,7 +488,13 @@ void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view)
         }
         if (m_gridOn) m_grid.Paint(dc, QRect(QPoint(0, 0), view.size()));
         if (!title.isEmpty()) DrawTitle(dc, title);
-    });
+    }, drawn);
+}
+
+QRect CTileCanvasView::TitleRect(const QString& title) const
+{
+    const QFontMetrics metrics(font());
+    return QRect(1, 1, metrics.horizontalAdvance(title) + 4, metrics.height() + 2);
 }
 
 void CTileCanvasView::DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush)
@@ -467,8 +509,7 @@ void CTileCanvasView::DrawTitle(sdm_cDrawingContext& dc, const QString& title) c
 {
     QPainter& painter = dc.Painter();
     painter.setFont(font());
-    const QFontMetrics metrics(font());
-    const QRect box(1, 1, metrics.horizontalAdvance(title) + 4, metrics.height() + 2);
+    const QRect box = TitleRect(title);
     painter.fillRect(box, Qt::black);
     painter.setPen(Qt::white);
     painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -570,6 +611,7 @@ void CTileCanvasView::mousePressEvent(QMouseEvent* event)
 
 void CTileCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
+    const QRect before = OverlayRect();
     m_pointer = event->position().toPoint();
     m_pointerInside = true;
     if ((event->buttons() & Qt::MiddleButton) && HasContent()) Pan();
@@ -582,8 +624,11 @@ void CTileCanvasView::mouseMoveEvent(QMouseEvent* event)
             OnBrushAt(*brush, at.x(), at.y());
         }
     }
-    // The brush preview and the cursor frame follow the pointer.
-    UpdateView();
+    // The brush preview and the cursor frame follow the pointer: where they were and where they are
+    // now are repainted.
+    const QRect view = ViewRect();
+    update(before & view);
+    update(OverlayRect() & view);
 }
 
 void CTileCanvasView::Pan()

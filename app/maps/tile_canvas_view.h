@@ -36,7 +36,9 @@ struct CCanvasRect
 // mouse, and panning with the middle button. Every paint draws into a viewport of the current
 // display (created at the first paint) in this order: the content, then the rubber band or the
 // brush preview or the frame of the square under the pointer, then the grid, then the title; the
-// viewport is then presented, and the pane shows what it presented.
+// viewport is then presented, and the pane shows what it presented. A paint does all of that for
+// the part of the client area it repaints only (PaintArea), and presents only that part: a pointer
+// move repaints where the brush preview or the frame was and where it is now.
 //
 // Coordinates: client positions are the pane's pixels; the origin is minus the scroll position
 // (zero or negative); a content position is a client position minus the origin (zoomed pixels).
@@ -113,8 +115,14 @@ public:
     virtual void HandleCommand(int32_t commandId);
 
 protected:
-    // The content onto the viewport's buffer, from the scroll position on.
+    // The content onto the viewport's buffer, from the scroll position on. Only PaintArea() is
+    // presented: what is drawn elsewhere is never shown.
     virtual void DrawContent(sdm_cPixels& buffer) = 0;
+    // The part of the client area the paint under way draws and presents.
+    QRect PaintArea() const { return m_paintArea; }
+    // Where the rubber band, the brush preview or the cursor frame lies now, in client coordinates
+    // (empty when none shows).
+    QRect OverlayRect() const;
     // Without a rubber band or a brush: the frame of the tile-size square under the pointer.
     virtual void DrawCursorFrame(sdm_cDrawingContext& dc);
     // A rubber band was let go over (x1, y1) - (x2, y2), unzoomed pixels, right and bottom exclusive.
@@ -135,7 +143,9 @@ protected:
     void ShowPopupMenu(QMenu& menu, QPoint client);
     // Runs draw on the buffer's drawing context; false when the buffer cannot lend one. The buffer
     // refuses copies while the context is out.
-    static bool WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw);
+    // With an area, draw keeps within it (the context is limited to it).
+    static bool WithDrawingContext(sdm_cPixels& buffer, const std::function<void(sdm_cDrawingContext&)>& draw,
+                                   const QRect& area = QRect());
 
     // A letter key acts alone, or with Shift where the pane gives it a Shift form; with Ctrl, Alt or
     // Meta held it belongs to a shortcut (Ctrl+C, Alt+C...) and never to the pane's letter keys.
@@ -157,6 +167,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The pane shows no focus: gaining or losing it repaints nothing (a stroke's first press would
+    // otherwise repaint the whole pane).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -165,10 +179,15 @@ private:
     sdm_cViewportDx* AcquireViewport(const QRect& view);
     // Where the viewport lies on the screen for a client area.
     QRect ViewportRect(const QRect& view) const;
-    // Content, frame or preview, grid, title: one complete picture in the viewport's buffer.
-    void DrawFrame(sdm_cViewportDx& viewport, const QRect& view);
+    // Content, frame or preview, grid, title: the picture of area (client coordinates) in the
+    // viewport's buffer.
+    void DrawFrame(sdm_cViewportDx& viewport, const QRect& view, const QRect& area);
+    // Draws area, presents it and puts what was presented on the pane; false when nothing could be shown.
+    bool PaintPart(QPainter& screen, sdm_cViewportDx& viewport, const QRect& view, const QRect& area);
     void DrawBrushPreview(sdm_cPixels& buffer, CMapBrush& brush);
     void DrawTitle(sdm_cDrawingContext& dc, const QString& title) const;
+    // The black box the title is written in.
+    QRect TitleRect(const QString& title) const;
     // Places the scroll bars (shown only when the range exceeds the client area) and gives them
     // the range less the client area, raised to a whole step, as their limit.
     void LayoutScrollBars();
@@ -196,4 +215,5 @@ private:
     sdm_cViewportDx* m_viewport = nullptr;
     // "Can't add viewport" is said once, not at every paint, until a viewport could be made.
     bool m_viewportRefusalShown = false;
+    QRect m_paintArea;
 };

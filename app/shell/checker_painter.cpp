@@ -27,14 +27,14 @@ void RepeatBytes(uchar* line, size_t total, const uchar* period, size_t length)
 
 } // namespace
 
-void CCheckerPainter::Paint(sdm_cDrawingContext& dc, const QRect& area) const
+void CCheckerPainter::Paint(sdm_cDrawingContext& dc, const QRect& area, const QRect& clip) const
 {
     // Beyond this size a cell covers any buffer all the same; the limit keeps the positions in range.
     constexpr int kLargestCell = 1 << 24;
     const int cellWidth = std::min(sdm_Truncate(m_scale * float(m_cellWidth)), kLargestCell);
     const int cellHeight = std::min(sdm_Truncate(m_scale * float(m_cellHeight)), kLargestCell);
     QImage& image = dc.Image();
-    const QRect target = area & image.rect();
+    const QRect target = area & image.rect() & (clip.isNull() ? area : clip);
     if (cellWidth <= 0 || cellHeight <= 0 || target.isEmpty() || !dc.Painter().isActive()) return;
     if (2 * cellWidth > image.width() || 2 * cellHeight > image.height()) {
         // Cells this large: the few that show are filled one by one.

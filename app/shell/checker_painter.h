@@ -17,7 +17,9 @@ public:
     }
     virtual ~CCheckerPainter() = default;
 
-    virtual void Paint(sdm_cDrawingContext& dc, const QRect& area) const;
+    // Only the part of area inside clip is painted (a null clip: all of it); the cells stay counted
+    // from area's corner.
+    virtual void Paint(sdm_cDrawingContext& dc, const QRect& area, const QRect& clip = QRect()) const;
 
     float GetScale() const { return m_scale; }
     void SetScale(float scale) { m_scale = scale; }

@@ -190,6 +190,23 @@ bool CQuillmereView::Move(int x, int y, int width, int height, bool repaint)
     return true;
 }
 
+void CQuillmereView::PaintFrontPart(const QImage& front, const sdm_sRect& part)
+{
+    const QRect changed = QRect(part.left, part.top, part.right - part.left, part.bottom - part.top) & front.rect();
+    // Only a front of the size kept can be updated in part.
+    if (m_front.size() != front.size() || m_front.format() != front.format() || front.isNull()) {
+        PaintFront(front);
+        return;
+    }
+    const size_t pixelBytes = size_t(front.depth() / 8);
+    const size_t lineBytes = size_t(changed.width()) * pixelBytes;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        std::memcpy(m_front.scanLine(y) + size_t(changed.left()) * pixelBytes,
+                    front.constScanLine(y) + size_t(changed.left()) * pixelBytes, lineBytes);
+    const QRegion exposed = ExposedRegion() & changed;
+    if (!exposed.isEmpty()) update(exposed);
+}
+
 void CQuillmereView::PaintFront(const QImage& front)
 {
     // The image wraps the display's memory only during the call. A front of the same size is copied

@@ -60,6 +60,7 @@ public:
     void ShowMinimizedNoActivate() override;
     bool Move(int x, int y, int width, int height, bool repaint) override;
     void PaintFront(const QImage& front) override;
+    void PaintFrontPart(const QImage& front, const sdm_sRect& part) override;
 
 signals:
     // The selected tab changed (the frame then switches pages).

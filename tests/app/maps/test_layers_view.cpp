@@ -814,3 +814,90 @@ TEST_F(LayersViewTest, TheWheelOverTheMapViewZoomsItAroundThePointer)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps the region of every paint a widget receives (install it as the widget's event filter).
+class CPaintRegions : public QObject
+{
+public:
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// Where two pictures of one size first differ, or "" when they are the same.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return "the sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x).arg(y).arg(a.pixel(x, y), 0, 16).arg(b.pixel(x, y), 0, 16).toStdString();
+    return "";
+}
+
+} // namespace
+
+TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepaintShows)
+{
+    // Three layers, the upper two with holes, at offsets over the view's edges; the middle one active.
+    ASSERT_NE(nullptr, MakeLayer("Low", 60, 40, [](int c, int l) { return (c * 7 + l * 3) % 64; }));
+    ASSERT_NE(nullptr, MakeLayer("Mid", 50, 30, [](int c, int l) { return (c + l) % 3 ? -1 : (c * 5 + l) % 64; }));
+    ASSERT_NE(nullptr, MakeLayer("High", 30, 30, [](int c, int l) { return (c * l) % 4 ? -1 : (c + 2 * l) % 64; }));
+    CTileMap* world = page->CreateNewMap(std::string("World"));
+    ASSERT_NE(nullptr, world);
+    ASSERT_EQ(0, world->GetField(0)->AddEntry(true, 0, 0, "Low"));
+    ASSERT_EQ(1, world->GetField(0)->AddEntry(true, 24, -16, "Mid"));
+    ASSERT_EQ(2, world->GetField(0)->AddEntry(true, -40, 8, "High"));
+    ASSERT_TRUE(world->SetActiveEntry(0, 1));
+    page->SelectMap(0);
+    QCoreApplication::sendPostedEvents();
+    const QPoint corner = Map().mapTo(page.get(), QPoint(0, 0));
+    const std::vector<QPoint> path = {{100, 100}, {140, 110}, {150, 150}, {230, 170}, {260, 300}};
+    for (float zoom : {0.25f, 0.5f, 1.0f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        Map().SetZoom(zoom);
+        Map().HorizontalBar()->setValue(3 * Map().Step());
+        Map().VerticalBar()->setValue(2 * Map().Step());
+        // The scroll bars the zoom shows take their part of the pane.
+        const QRect view = Map().ViewRect();
+        CaptureBrush(0, 0, 16, 16);
+        Hover(Map(), path.front());
+        QCoreApplication::processEvents(); // what the capture and the hover asked to repaint
+        Shown(Map());
+        CPaintRegions paints;
+        Map().installEventFilter(&paints);
+        QTest::mousePress(&Map(), Qt::LeftButton, Qt::NoModifier, path.front());
+        for (const QPoint& at : path) {
+            QTest::mouseMove(&Map(), at);
+            QCoreApplication::sendPostedEvents();
+        }
+        Map().removeEventFilter(&paints);
+        // Each move repaints the preview's two places and the cells stamped, nothing more.
+        ASSERT_FALSE(paints.regions.empty());
+        const int brush = int(16 * zoom) + 1;
+        for (size_t i = 0; i < paints.regions.size(); ++i) {
+            const QRegion& region = paints.regions[i];
+            EXPECT_LE(region.boundingRect().width(), 2 * brush + 110) << "paint " << i << " of " << paints.regions.size();
+            EXPECT_LT(qint64(region.boundingRect().width()) * region.boundingRect().height(),
+                      qint64(view.width()) * view.height() / 4);
+        }
+        // What the view, the display's front and so the window show is what painting it all shows.
+        const QImage painted = CanvasPictures::ViewportImage(Map()).copy(view);
+        const QImage front = window.LastFront().convertToFormat(QImage::Format_RGB32).copy(view.translated(corner));
+        const QImage whole = Shown(Map()).copy(view);
+        EXPECT_EQ("", FirstDifference(painted, whole)) << "the viewport";
+        EXPECT_EQ("", FirstDifference(front, whole)) << "the display's front";
+        const int32_t before = HistoryCount();
+        QTest::mouseRelease(&Map(), Qt::LeftButton, Qt::NoModifier, path.back());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(before + 1, HistoryCount()) << "the stroke painted";
+    }
+}
