@@ -4,25 +4,9 @@
 
 namespace {
 
+// d may be g itself (a blend in place), so only s is restricted.
 template <class P>
-[[gnu::always_inline]] inline void BlendPixels(P* __restrict d, const P* __restrict s, uint32_t n)
-{
-    constexpr uint32_t kLanes = 32 / sizeof(P);
-    typedef P V __attribute__((vector_size(32)));
-    uint32_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        V sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
-        std::memcpy(&dv, d + i, sizeof dv);
-        dv = (dv & reinterpret_cast<V>(sv == 0)) | sv;
-        std::memcpy(d + i, &dv, sizeof dv);
-    }
-    for (; i < n; ++i)
-        if (s[i]) d[i] = s[i];
-}
-
-template <class P>
-[[gnu::always_inline]] inline void BlendPixelsOnto(P* __restrict d, const P* __restrict s, const P* __restrict g, uint32_t n)
+[[gnu::always_inline]] inline void BlendPixelsOnto(P* d, const P* __restrict s, const P* g, uint32_t n)
 {
     constexpr uint32_t kLanes = 32 / sizeof(P);
     typedef P V __attribute__((vector_size(32)));
@@ -39,6 +23,9 @@ template <class P>
 
 } // namespace
 
+// Built for AVX2 as well, which the loader picks where the processor has it. Compilers clone only
+// plain functions, not templates: hence one function that takes the pixel size and inlines the
+// template for it.
 __attribute__((target_clones("avx2", "default"))) void BlendPixelRowOnto(void* d, const void* s, const void* g,
                                                                           uint32_t n, uint32_t bytesPerPixel)
 {
@@ -48,14 +35,7 @@ __attribute__((target_clones("avx2", "default"))) void BlendPixelRowOnto(void* d
         BlendPixelsOnto(static_cast<uint32_t*>(d), static_cast<const uint32_t*>(s), static_cast<const uint32_t*>(g), n);
 }
 
-// Built for AVX2 as well, which the loader picks where the processor has it. Compilers clone only
-// plain functions, not templates: hence one function that takes the pixel size and inlines the
-// template for it.
-__attribute__((target_clones("avx2", "default"))) void BlendPixelRow(void* d, const void* s, uint32_t n,
-                                                                      uint32_t bytesPerPixel)
+void BlendPixelRow(void* d, const void* s, uint32_t n, uint32_t bytesPerPixel)
 {
-    if (bytesPerPixel == 2)
-        BlendPixels(static_cast<uint16_t*>(d), static_cast<const uint16_t*>(s), n);
-    else
-        BlendPixels(static_cast<uint32_t*>(d), static_cast<const uint32_t*>(s), n);
+    BlendPixelRowOnto(d, s, d, n, bytesPerPixel);
 }
