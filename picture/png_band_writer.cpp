@@ -1,6 +1,7 @@
 #include "picture/png_band_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,9 +75,18 @@ bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t ro
     out->resize(rows * (1 + width * bytesPerPixel));
     uint8_t* o = out->data();
     PaletteIndex index(palette);
+    // RGBA pixels whose channels already lie in memory as the PNG wants them (R, G, B, A) are rows
+    // of the PNG as they are.
+    const bool inByteOrder = std::endian::native == std::endian::little && channels == 4 && shifts[0] == 0 &&
+                             shifts[1] == 8 && shifts[2] == 16 && shifts[3] == 24;
     for (uint32_t r = 0; r < rows; ++r) {
         const uint32_t* row = pixels + r * pitch;
         *o++ = 0;
+        if (palette.empty() && inByteOrder) {
+            std::memcpy(o, row, width * bytesPerPixel);
+            o += width * bytesPerPixel;
+            continue;
+        }
         if (palette.empty()) {
             for (uint32_t x = 0; x < width; ++x)
                 for (int c = 0; c < channels; ++c) *o++ = uint8_t(row[x] >> shifts[c]);

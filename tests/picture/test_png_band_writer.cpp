@@ -190,6 +190,32 @@ TEST(PngBandWriter, PicturesMadeInMemoryDecodeToThePixelsGiven)
         }
 }
 
+// The same colours held with red in the low byte (R, G, B, A in memory, as the animation export
+// holds them) or in the third (0xAARRGGBB) make the same PNG pixels.
+TEST(PngBandWriter, EitherChannelOrderGivesTheSamePixels)
+{
+    constexpr uint32_t kAlpha = 0xFF000000, kWidth = 19, kHeight = 11;
+    const std::vector<uint32_t> argb = PictureWithAlpha(kWidth, kHeight);
+    std::vector<uint32_t> rgbaBytes = argb;
+    for (uint32_t& pixel : rgbaBytes)
+        pixel = (pixel & 0xFF00FF00) | (pixel >> 16 & 0xFF) | (pixel & 0xFF) << 16;
+    struct Case { const char* what; const std::vector<uint32_t>* pixels; uint32_t red, blue; };
+    const Case cases[] = {
+        {"0xAARRGGBB", &argb, kRed, kBlue},
+        {"R, G, B, A bytes", &rgbaBytes, kBlue, kRed},
+    };
+    for (const Case& c : cases)
+        for (uint32_t bandRows : {1u, 4u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", bands of " << bandRows << " rows");
+            std::string png;
+            CPngBandWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.Open(&png, kWidth, kHeight, c.red, kGreen, c.blue, kAlpha, &error)) << error;
+            ASSERT_TRUE(WriteInBands(writer, *c.pixels, kWidth, kHeight, bandRows, &error)) << error;
+            EXPECT_TRUE(DecodeRgbaWithLibpng(png) == argb);
+        }
+}
+
 TEST(PngBandWriter, AFailureEmptiesAPictureInMemory)
 {
     const std::vector<uint32_t> pixels = PictureWithAlpha(20, 12);
