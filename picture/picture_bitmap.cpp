@@ -167,6 +167,28 @@ CPictureBitmap::RgbQuad CPictureBitmap::pixelAt(int x, int y) const
     }
 }
 
+namespace {
+
+// One row of alphaBlit: columns [first, end) of the source row read through pixel(c) onto to[c].
+template <class Pixel>
+void BlendRow(CPictureBitmap::RgbQuad* to, int64_t first, int64_t end, bool sourceHasAlpha, Pixel pixel)
+{
+    for (int64_t c = first; c < end; ++c) {
+        const CPictureBitmap::RgbQuad s = pixel(c);
+        CPictureBitmap::RgbQuad& d = to[c];
+        if (sourceHasAlpha) {
+            const int a = s.alpha;
+            d.blue = uint8_t((s.blue * a + d.blue * (255 - a)) >> 8);
+            d.green = uint8_t((s.green * a + d.green * (255 - a)) >> 8);
+            d.red = uint8_t((s.red * a + d.red * (255 - a)) >> 8);
+        } else {
+            d = s;
+        }
+    }
+}
+
+} // namespace
+
 void CPictureBitmap::alphaBlit(const CPictureBitmap& source, int x, int y)
 {
     if (bitsPerPixel != 32) throw BadArgument("Blending needs a 32-bit destination.");
@@ -175,22 +197,21 @@ void CPictureBitmap::alphaBlit(const CPictureBitmap& source, int x, int y)
     const int64_t rowCount = std::min<int64_t>(source.height, int64_t(height) - y);
     const int64_t columnCount = std::min<int64_t>(source.width, int64_t(width) - x);
     const size_t stride = size_t(bytesPerRow());
+    const bool alpha = source.hasAlpha != 0;
     for (int64_t r = firstRow; r < rowCount; ++r) {
         // Stored row r of the source is top-down row height-1-r.
         const int sourceTopDown = int(source.height - 1 - r);
-        RgbQuad* to = reinterpret_cast<RgbQuad*>(m_pixels.get() + size_t(y + r) * stride);
-        for (int64_t c = firstColumn; c < columnCount; ++c) {
-            const RgbQuad s = source.pixelAt(int(c), sourceTopDown);
-            RgbQuad& d = to[x + c];
-            if (source.hasAlpha) {
-                const int a = s.alpha;
-                d.blue = uint8_t((s.blue * a + d.blue * (255 - a)) >> 8);
-                d.green = uint8_t((s.green * a + d.green * (255 - a)) >> 8);
-                d.red = uint8_t((s.red * a + d.red * (255 - a)) >> 8);
-            } else {
-                d = s;
-            }
-        }
+        const uint8_t* from = source.rows[sourceTopDown];
+        RgbQuad* to = reinterpret_cast<RgbQuad*>(m_pixels.get() + size_t(y + r) * stride) + x;
+        // The two usual depths read their row directly; 1 bit goes through pixelAt.
+        if (source.bitsPerPixel == 8)
+            BlendRow(to, firstColumn, columnCount, alpha, [&](int64_t c) { return source.palette[from[c]]; });
+        else if (source.bitsPerPixel == 32)
+            BlendRow(to, firstColumn, columnCount, alpha,
+                     [&](int64_t c) { return reinterpret_cast<const RgbQuad*>(from)[c]; });
+        else
+            BlendRow(to, firstColumn, columnCount, alpha,
+                     [&](int64_t c) { return source.pixelAt(int(c), sourceTopDown); });
     }
 }
 
