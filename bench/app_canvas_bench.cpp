@@ -448,22 +448,43 @@ void BM_ScrollStep(benchmark::State& state)
 
 // ---- one wheel step -----------------------------------------------------------------------------------
 
+// The map shown at the zoom state.range(1) / 100, the pointer in the middle of the screen
+// state.range(0) names (a wheel zoom keeps the point under the pointer in place).
+struct CWheelStart
+{
+    CLayersView& view;
+    float from;
+    QPoint middle, scroll;
+
+    CWheelStart(CCanvasBench& bench, const benchmark::State& state)
+        : view(bench.Map()), from(float(state.range(1)) / 100.0f)
+    {
+        bench.ShowMap();
+        const QSize screen = ScreenSize(state.range(0));
+        middle = QPoint(screen.width() / 2, screen.height() / 2);
+        QCursor::setPos(view.mapToGlobal(middle));
+        bench.Prepare(from);
+        scroll = view.GetScrollPosition();
+    }
+    // Back to the starting zoom and scroll position, not yet repainted.
+    void Back() const
+    {
+        view.SetZoom(from);
+        view.HorizontalBar()->setValue(scroll.x());
+        view.VerticalBar()->setValue(scroll.y());
+    }
+};
+
 void BM_WheelZoomIn(benchmark::State& state)
 {
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
-    bench->ShowMap();
-    const float from = float(state.range(1)) / 100.0f;
-    CLayersView& view = bench->Map();
-    const QSize screen = ScreenSize(state.range(0));
-    const QPoint middle(screen.width() / 2, screen.height() / 2);
-    QCursor::setPos(view.mapToGlobal(middle)); // the zoom keeps the point under the pointer in place
-    bench->Prepare(from);
-    const QPoint scroll = view.GetScrollPosition();
+    const CWheelStart start(*bench, state);
+    CLayersView& view = start.view;
+    const float from = start.from;
+    const QPoint middle = start.middle;
     auto back = [&] {
-        view.SetZoom(from);
-        view.HorizontalBar()->setValue(scroll.x());
-        view.VerticalBar()->setValue(scroll.y());
+        start.Back();
         view.repaint();
     };
     // Once untimed: the layers' caches then hold the tiles the zoomed view shows, as they do once
@@ -488,20 +509,14 @@ void BM_FirstWheelStep(benchmark::State& state)
 {
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
-    bench->ShowMap();
-    const float from = float(state.range(1)) / 100.0f;
-    CLayersView& view = bench->Map();
-    const QSize screen = ScreenSize(state.range(0));
-    const QPoint middle(screen.width() / 2, screen.height() / 2);
-    QCursor::setPos(view.mapToGlobal(middle));
-    bench->Prepare(from);
-    const QPoint scroll = view.GetScrollPosition();
+    const CWheelStart start(*bench, state);
+    CLayersView& view = start.view;
+    const float from = start.from;
+    const QPoint middle = start.middle;
     bool zoomed = true;
     for (auto _ : state) {
         state.PauseTiming();
-        view.SetZoom(from);
-        view.HorizontalBar()->setValue(scroll.x());
-        view.VerticalBar()->setValue(scroll.y());
+        start.Back();
         DropEveryCache();
         view.repaint();
         state.ResumeTiming();
