@@ -99,17 +99,25 @@ bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t ro
 }
 
 // One band as a piece of the zlib stream: raw deflate, ended by a sync flush (or, for the last, by
-// the final block), with the Adler-32 of its bytes for the stream's trailer.
+// the final block), with the Adler-32 of its bytes for the stream's trailer. The piece's compressor
+// is made once and reset for each later band.
 CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
 {
     std::vector<uint8_t>& raw = piece.scanlines;
     piece.rawBytes = raw.size();
     piece.adler = uint32_t(adler32_z(1, raw.data(), raw.size()));
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
-        piece.error = "not enough memory to compress";
-        return piece;
+    if (piece.deflater) {
+        deflateReset(piece.deflater.get());
+    } else {
+        auto* z = new z_stream{};
+        if (deflateInit2(z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            delete z;
+            piece.error = "not enough memory to compress";
+            return piece;
+        }
+        piece.deflater.reset(z);
     }
+    z_stream& z = *piece.deflater;
     piece.bytes.resize(deflateBound(&z, uLong(raw.size())) + 16);
     z.next_in = raw.data();
     z.avail_in = uInt(raw.size());
@@ -118,7 +126,6 @@ CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     if (result != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) piece.error = "the compression failed";
     piece.bytes.resize(z.total_out);
-    deflateEnd(&z);
     return piece;
 }
 
@@ -127,6 +134,12 @@ std::string ErrnoText() { return std::strerror(errno); }
 } // namespace
 
 CPngBandWriter::~CPngBandWriter() { Abort(); }
+
+void CPngBandWriter::DeflaterEnd::operator()(z_stream* stream) const
+{
+    deflateEnd(stream);
+    delete stream;
+}
 
 unsigned CPngBandWriter::Parallelism() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -216,7 +229,10 @@ bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t ro
         return false;
     }
     m_rowsGiven += rows;
-    m_pieces.push_back(std::async(std::launch::async, Compress, std::move(piece), m_rowsGiven == m_height));
+    if (!m_threads) m_threads = std::make_unique<CTaskThreads>(Parallelism());
+    m_pieces.push_back(m_threads->Run([piece = std::move(piece), last = m_rowsGiven == m_height]() mutable {
+        return Compress(std::move(piece), last);
+    }));
     // Bands waiting to be written are bounded: one a core, and the one being drawn.
     while (m_pieces.size() > Parallelism())
         if (!WriteOldestPiece(error)) return false;
@@ -280,6 +296,7 @@ void CPngBandWriter::Abort()
 {
     for (auto& piece : m_pieces) piece.wait();
     m_pieces.clear();
+    m_threads.reset();
     m_spare.clear();
     if (m_memory) m_memory->clear();
     m_memory = nullptr;

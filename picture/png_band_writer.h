@@ -1,8 +1,11 @@
 #pragma once
+#include "foundation/task_threads.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +13,8 @@
 // being compressed: the one PNG writer of the editor, qmtool and the animation export. A picture
 // whose colours fit a palette of 256 is written as an 8-bit indexed PNG, one with an alpha channel
 // as 8-bit RGBA, any other as 8-bit RGB; rows go unfiltered, which suits the flat areas and
-// repeated blocks of tile art and sprites best at the least cost. Bands are compressed in parallel, one task each, as pieces of the one
-// zlib stream the format wants (each piece but the last ends on a byte boundary with an empty
+// repeated blocks of tile art and sprites best at the least cost. Bands are compressed in parallel,
+// one task each on threads the writer keeps while it writes, as pieces of the one zlib stream the format wants (each piece but the last ends on a byte boundary with an empty
 // stored block, the form of zlib's own sync flush), so every PNG decoder reads the file.
 //
 // Nothing is left at the path unless the whole file is written: a regular file is written under a
@@ -45,10 +48,19 @@ public:
     // Compression tasks running at once: one a core.
     static unsigned Parallelism();
 
+    // Ends a zlib compressor (see the .cpp).
+    struct DeflaterEnd
+    {
+        void operator()(struct z_stream_s* stream) const;
+    };
+
     // One band: its scanlines and those compressed (see the .cpp). Pieces written are used again
-    // for later bands, so that their buffers are not made anew for every band.
+    // for later bands, with their buffers and their compressor, so that none is made anew for
+    // every band (a compressor's tables are large enough that making them costs more than
+    // compressing a small band).
     struct Piece
     {
+        std::unique_ptr<struct z_stream_s, DeflaterEnd> deflater;
         std::vector<uint8_t> scanlines;
         std::vector<uint8_t> bytes;
         uint32_t adler = 1;
@@ -72,6 +84,7 @@ private:
     uint32_t m_shifts[4] = {};
     bool m_alpha = false;
     std::vector<uint32_t> m_palette;
+    std::unique_ptr<CTaskThreads> m_threads; // made with the first band of a file
     std::deque<std::future<Piece>> m_pieces;
     std::vector<Piece> m_spare;
     bool m_headerWritten = false; // the zlib stream's two bytes

@@ -1,0 +1,43 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A few threads kept for the life of the object that run the tasks given to them in order. For work
+// cut into many short tasks (bands of a picture to compress), where starting a thread for each task
+// costs as much as the task. Threads start with the first task; the destructor lets the tasks given
+// finish and joins them.
+class CTaskThreads
+{
+public:
+    explicit CTaskThreads(unsigned count);
+    ~CTaskThreads();
+    CTaskThreads(const CTaskThreads&) = delete;
+    CTaskThreads& operator=(const CTaskThreads&) = delete;
+
+    // Runs task on one of the threads; the future gives its result (or what it threw).
+    template <class Task>
+    auto Run(Task task) -> std::future<decltype(task())>
+    {
+        auto packaged = std::make_shared<std::packaged_task<decltype(task())()>>(std::move(task));
+        std::future<decltype(task())> result = packaged->get_future();
+        Queue([packaged] { (*packaged)(); });
+        return result;
+    }
+
+private:
+    void Queue(std::function<void()> task);
+    void Serve();
+
+    const unsigned m_count;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};

@@ -1,0 +1,65 @@
+#include "foundation/task_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(TaskThreadsTest, EveryTaskRunsOnceAndItsFutureGivesItsOwnResult)
+{
+    for (unsigned count : {1u, 2u, 8u}) {
+        CTaskThreads threads(count);
+        std::atomic<int> runs{0};
+        std::vector<std::future<int>> results;
+        for (int i = 0; i < 100; ++i) results.push_back(threads.Run([i, &runs] { return ++runs, i * i; }));
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(results[size_t(i)].get(), i * i) << count << " threads";
+        EXPECT_EQ(runs.load(), 100);
+    }
+}
+
+TEST(TaskThreadsTest, NoMoreTasksRunAtOnceThanThreadsWereAskedFor)
+{
+    CTaskThreads threads(2);
+    std::atomic<int> running{0}, most{0};
+    std::vector<std::future<void>> done;
+    for (int i = 0; i < 12; ++i)
+        done.push_back(threads.Run([&] {
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            --running;
+        }));
+    for (auto& each : done) each.get();
+    EXPECT_LE(most.load(), 2);
+}
+
+TEST(TaskThreadsTest, WhatATaskThrowsReachesItsFutureAndTheThreadsGoOn)
+{
+    CTaskThreads threads(1);
+    std::future<int> failing = threads.Run([]() -> int { throw std::runtime_error("no memory"); });
+    std::future<int> next = threads.Run([] { return 7; });
+    EXPECT_THROW(failing.get(), std::runtime_error);
+    EXPECT_EQ(next.get(), 7);
+}
+
+TEST(TaskThreadsTest, DestroyingThemLetsTheTasksGivenFinish)
+{
+    std::atomic<int> finished{0};
+    {
+        CTaskThreads threads(2);
+        for (int i = 0; i < 20; ++i)
+            threads.Run([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++finished;
+            });
+    }
+    EXPECT_EQ(finished.load(), 20);
+}
+
+} // namespace
