@@ -39,10 +39,10 @@
 //  - CaptureBrushFill: the capture function alone (the brush filled from the whole picture);
 //    both beside MemcpyOfPicture (memcpy of the picture's 1024 x 1024 8-bit pixels).
 //
-// The display's window covers the map view alone and keeps its front image from one present to the
-// next, as the editor's view does, so that a present costs one copy of the canvas (or of the part
-// repainted) into the front and one copy of that part of the front; the editor's window also holds
-// the rest of the page, whose pixels the display copies at every whole present as well.
+// The display's window covers the map view alone and, as the editor's view does, keeps the front only
+// where no child covers it (nowhere here), so that a present costs one copy of the canvas (or of the
+// part repainted) into the front; the editor's window also holds the rest of the page, whose pixels
+// the display copies at every whole present as well.
 #include "bench/support/bench_support.h"
 
 #include "app/maps/current_tiles_view.h"
@@ -93,7 +93,8 @@ constexpr int kLayerSide = 1024; // blocks
 constexpr int kLayerCount = 8;
 
 // The window the display draws for, as the editor's view is: a client rectangle on the screen and
-// the front image copied, at every present, into an image kept from the last one.
+// the front image kept where the window shows it itself. The map view covers this window's client
+// area whole, as the pages cover the editor's view, so after the first front nothing is copied.
 class CKeptFrontWindow : public sdm_cHostWindow
 {
 public:
@@ -104,25 +105,10 @@ public:
         m_client = sdm_sRect{x, y, x + width, y + height};
         return true;
     }
-    void PaintFrontPart(const QImage& front, const sdm_sRect& part) override
-    {
-        if (m_front.size() != front.size() || m_front.format() != front.format()) {
-            PaintFront(front);
-            return;
-        }
-        const size_t pixelBytes = size_t(front.depth() / 8), lineBytes = size_t(part.right - part.left) * pixelBytes;
-        for (int y = part.top; y < part.bottom; ++y)
-            std::memcpy(m_front.scanLine(y) + size_t(part.left) * pixelBytes,
-                        front.constScanLine(y) + size_t(part.left) * pixelBytes, lineBytes);
-    }
+    void PaintFrontPart(const QImage& front, const sdm_sRect&) override { PaintFront(front); }
     void PaintFront(const QImage& front) override
     {
-        if (m_front.size() != front.size() || m_front.format() != front.format()) {
-            m_front = front.copy();
-            return;
-        }
-        const size_t lineBytes = size_t(front.width()) * size_t(front.depth() / 8);
-        for (int y = 0; y < front.height(); ++y) std::memcpy(m_front.scanLine(y), front.constScanLine(y), lineBytes);
+        if (m_front.size() != front.size() || m_front.format() != front.format()) m_front = front.copy();
     }
     void SetClientRect(const sdm_sRect& client) { m_client = client; }
 

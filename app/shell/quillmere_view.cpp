@@ -192,33 +192,42 @@ bool CQuillmereView::Move(int x, int y, int width, int height, bool repaint)
 
 void CQuillmereView::PaintFrontPart(const QImage& front, const sdm_sRect& part)
 {
-    const QRect changed = QRect(part.left, part.top, part.right - part.left, part.bottom - part.top) & front.rect();
     // Only a front of the size kept can be updated in part.
     if (m_front.size() != front.size() || m_front.format() != front.format() || front.isNull()) {
         PaintFront(front);
         return;
     }
-    const size_t pixelBytes = size_t(front.depth() / 8);
-    const size_t lineBytes = size_t(changed.width()) * pixelBytes;
-    for (int y = changed.top(); y <= changed.bottom(); ++y)
-        std::memcpy(m_front.scanLine(y) + size_t(changed.left()) * pixelBytes,
-                    front.constScanLine(y) + size_t(changed.left()) * pixelBytes, lineBytes);
-    const QRegion exposed = ExposedRegion() & changed;
-    if (!exposed.isEmpty()) update(exposed);
+    ShowExposed(front, QRect(part.left, part.top, part.right - part.left, part.bottom - part.top) & front.rect());
 }
 
 void CQuillmereView::PaintFront(const QImage& front)
 {
-    // The image wraps the display's memory only during the call. A front of the same size is copied
-    // into the image kept from the last call, so presenting does not allocate.
-    if (m_front.size() == front.size() && m_front.format() == front.format() && !front.isNull()) {
-        const qsizetype lineBytes = qsizetype(front.width()) * front.depth() / 8;
-        for (int y = 0; y < front.height(); ++y) std::memcpy(m_front.scanLine(y), front.constScanLine(y), size_t(lineBytes));
-    } else {
+    // The image wraps the display's memory only during the call. A front of another size is kept
+    // whole, once; one of the same size updates the image kept from the last call, so presenting
+    // does not allocate.
+    if (m_front.size() != front.size() || m_front.format() != front.format() || front.isNull()) {
         m_front = front.copy();
+        const QRegion exposed = ExposedRegion();
+        if (!exposed.isEmpty()) update(exposed);
+        return;
     }
+    ShowExposed(front, front.rect());
+}
+
+void CQuillmereView::ShowExposed(const QImage& front, const QRect& changed)
+{
     // The view shows the front only where no child covers it: a canvas that presented shows its own
-    // part itself, and repainting it again from here would present again.
-    const QRegion exposed = ExposedRegion();
-    if (!exposed.isEmpty()) update(exposed);
+    // part itself, and repainting it again from here would present again. Where a child covers the
+    // view, the front is not even kept: at 4K a canvas's present would otherwise cost one more copy
+    // of the screen for pixels nobody sees here.
+    const QRegion exposed = ExposedRegion() & changed;
+    if (exposed.isEmpty()) return;
+    const size_t pixelBytes = size_t(front.depth() / 8);
+    for (const QRect& rect : exposed) {
+        const size_t lineBytes = size_t(rect.width()) * pixelBytes;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(m_front.scanLine(y) + size_t(rect.left()) * pixelBytes,
+                        front.constScanLine(y) + size_t(rect.left()) * pixelBytes, lineBytes);
+    }
+    update(exposed);
 }

@@ -52,7 +52,8 @@ public:
     CMainViewMetaSprites* MetaSpritesPage() const { return m_metaSpritesPage; }
     QTabBar* TabBar() const { return m_tabs; }
 
-    // The last front image the display painted (null before the first).
+    // The front image the display painted last, where the view shows it (null before the first):
+    // where a child covers the view, it holds what the first paint gave.
     const QImage& FrontImage() const { return m_front; }
 
     // sdm_cHostWindow
@@ -74,6 +75,8 @@ private:
     QWidget* CreatePlainPage(const char* windowName, int id);
     // The part of the view no visible child covers: where the view itself shows the front image.
     QRegion ExposedRegion() const;
+    // Copies the part of changed that no child covers from front and repaints it.
+    void ShowExposed(const QImage& front, const QRect& changed);
 
     QTabBar* m_tabs;
     CMainViewMap* m_mapPage = nullptr;

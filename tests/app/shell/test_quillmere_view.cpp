@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct PageRow
@@ -197,6 +199,49 @@ TEST(ViewHostWindowTest, TheViewIsTheDisplaysWindow)
 
     EXPECT_TRUE(view.Move(origin.x() + 10, origin.y() + 5, 120, 80, true));
     EXPECT_EQ(view.size(), QSize(120, 80));
+    GetWorkspaceHistory().Reset();
+}
+
+// A canvas's present reaches the front where the canvas lies, under the page that holds it: the view
+// keeps (and repaints) only what no child covers, whether the whole front or a part changed.
+TEST(ViewHostWindowTest, OnlyWhatNoChildCoversIsTakenFromLaterFronts)
+{
+    CQuillmereView view;
+    view.resize(300, 200);
+    view.show();
+    view.TabBar()->hide(); // the pages and the tab bar cover the view whole: leave some of it uncovered
+    QRegion exposed(view.rect());
+    for (QObject* child : view.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->isVisible()) exposed -= widget->geometry();
+    ASSERT_FALSE(exposed.isEmpty());
+    const QPoint shown = exposed.begin()->topLeft(), covered(150, 100);
+    ASSERT_FALSE(exposed.contains(covered));
+
+    QImage front(300, 200, QImage::Format_RGB32);
+    front.fill(Qt::red);
+    view.PaintFront(front); // the first front is kept whole
+    struct Case
+    {
+        const char* name;
+        std::function<void()> paint;
+    };
+    const Case cases[] = {
+        {"whole front", [&] { view.PaintFront(front); }},
+        {"part around both points", [&] { view.PaintFrontPart(front, sdm_sRect{0, 0, 300, 200}); }},
+    };
+    QColor colour = Qt::red;
+    for (const Case& c : cases) {
+        colour = colour == QColor(Qt::blue) ? QColor(Qt::green) : QColor(Qt::blue);
+        front.fill(colour);
+        c.paint();
+        EXPECT_EQ(view.FrontImage().pixelColor(shown), colour) << c.name;
+        EXPECT_EQ(view.FrontImage().pixelColor(covered), QColor(Qt::red)) << c.name;
+    }
+    // A part that lies under the page alone changes nothing the view keeps.
+    front.fill(Qt::yellow);
+    view.PaintFrontPart(front, sdm_sRect{140, 90, 160, 110});
+    EXPECT_EQ(view.FrontImage().pixelColor(covered), QColor(Qt::red));
+    EXPECT_NE(view.FrontImage().pixelColor(shown), QColor(Qt::yellow));
     GetWorkspaceHistory().Reset();
 }
 
