@@ -21,7 +21,7 @@ uint32_t CFrameImage::Rgba(uint8_t red, uint8_t green, uint8_t blue, uint8_t alp
 bool CFrameImage::Compose(CMetaSpriteFrame& frame)
 {
     const CPictureBitmap* mask = nullptr;
-    const CPictureBitmap* picture = frame.GetPicture(&mask);
+    const CPictureBitmap* picture = frame.ComposePicture(&mask);
     if (!picture || picture->bitsPerPixel != 32) return false;
     // The mask is made with the canvas; one of another size is left from an earlier composition.
     if (mask && (mask->width != picture->width || mask->height != picture->height || mask->bitsPerPixel != 32))

@@ -194,11 +194,14 @@ QPoint CMetaSpriteFrame::GetPlacementPosition(int32_t index) const
 
 const CPictureBitmap* CMetaSpriteFrame::GetPicture(const CPictureBitmap** mask)
 {
-    if (!m_composite.Compose(mask)) {
-        GetMessageService().ShowString(IDS_CANT_CREATE_FRAME);
-        return nullptr;
-    }
-    return &m_composite.Canvas();
+    const CPictureBitmap* picture = ComposePicture(mask);
+    if (!picture) GetMessageService().ShowString(IDS_CANT_CREATE_FRAME);
+    return picture;
+}
+
+const CPictureBitmap* CMetaSpriteFrame::ComposePicture(const CPictureBitmap** mask)
+{
+    return m_composite.Compose(mask) ? &m_composite.Canvas() : nullptr;
 }
 
 bool CMetaSpriteFrame::SetHotSpots(const std::vector<CHotSpot>& hotSpots)

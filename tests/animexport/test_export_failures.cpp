@@ -3,6 +3,7 @@
 #include "tests/animexport/export_test_bank.h"
 #include "tests/exporters/folder_snapshot.h"
 #include "tests/exporters/raw_tool_run.h"
+#include "spriteeditor/meta_sprite_frame.h"
 
 #include <sys/stat.h>
 
@@ -83,6 +84,20 @@ TEST_F(ExportTest, AFailedExportSaysWhyAndLeavesTheFolderAsItWas)
         EXPECT_EQ(CFolderSnapshot(dir.Path()), before);
         ::chmod(out.c_str(), 0777);
     }
+}
+
+// A frame whose sprites lie too far apart for one picture: the export says so once, in its own words.
+TEST_F(ExportTest, AFrameThatCannotBeComposedStopsTheExportWithOneMessage)
+{
+    BuildAnimations();
+    CMetaSpriteFrame* walk = Frame("wizard_bob_3");
+    ASSERT_TRUE(walk->AddPlacement(walk->FindSpriteByName("wizard_bob_3"), -1));
+    walk->SetPlacementPosition(walk->GetPlacementCount() - 1, QPoint(60000, 60000));
+    const CFolderSnapshot before(dir.Path());
+    EXPECT_FALSE(Export(dir.Path("anim.json"), true));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"ERROR : Can't export animations : A frame of animation Walk cannot be composed"});
+    EXPECT_EQ(CFolderSnapshot(dir.Path()), before);
 }
 
 TEST_F(ExportTest, AWorkspaceWithoutAnimationsSaysSoAndWritesNothing)
