@@ -99,8 +99,8 @@ bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtl
     for (size_t p = 0; p < pageCount; ++p) {
         // The page's JSON is written while its picture's bands are compressed.
         const CAtlasPage picture(plan, packer, int32_t(p));
+        std::string png, error; // before the writer, which empties png when it is abandoned
         CPngBandWriter writer;
-        std::string png, error;
         if (!StartPage(picture, writer, &png, &error)) return Fail(error);
         CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {picture.Width(), picture.Height()}, {}};
         for (size_t other = 0; other < pageCount; ++other)
