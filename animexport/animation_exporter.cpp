@@ -18,15 +18,14 @@ namespace {
 constexpr const char* kCantExport = "ERROR : Can't export animations";
 
 // Rows of a page drawn and handed to the PNG writer at a time: enough for each band's deflate to
-// find the repeats of sprite art, few enough that no page is ever held whole and that the buffers
-// of a band stay in the processor's cache.
+// find the repeats of sprite art, few enough that no page is ever held whole.
 constexpr uint32_t kBandRows = 64;
 
-// Starts the page as an 8-bit RGBA PNG in *png: every band is drawn and handed to writer, which may
-// still be compressing the last of them when this returns (its Finish ends the PNG).
-bool StartPage(const CAtlasPage& page, CPngBandWriter& writer, std::string* png, std::string* error)
+// The page as an 8-bit RGBA PNG in *png, drawn a band at a time.
+bool EncodePage(const CAtlasPage& page, std::string* png, std::string* error)
 {
     const uint32_t width = uint32_t(page.Width()), height = uint32_t(page.Height());
+    CPngBandWriter writer;
     if (!writer.Open(png, width, height, CFrameImage::Rgba(0xFF, 0, 0, 0), CFrameImage::Rgba(0, 0xFF, 0, 0),
                      CFrameImage::Rgba(0, 0, 0xFF, 0), CFrameImage::Rgba(0, 0, 0, 0xFF), error))
         return false;
@@ -36,7 +35,7 @@ bool StartPage(const CAtlasPage& page, CPngBandWriter& writer, std::string* png,
         for (uint32_t y = 0; y < rows; ++y) page.FillRow(int32_t(top + y), &band[size_t(y) * width]);
         if (!writer.WriteRows(band.data(), width, rows, error)) return false;
     }
-    return true;
+    return writer.Finish(error);
 }
 
 } // namespace
@@ -97,17 +96,16 @@ bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtl
         imageNames.push_back(names.PageName(int32_t(p), "png"));
     }
     for (size_t p = 0; p < pageCount; ++p) {
-        // The page's JSON is written while its picture's bands are compressed.
         const CAtlasPage picture(plan, packer, int32_t(p));
-        std::string png, error; // before the writer, which empties png when it is abandoned
-        CPngBandWriter writer;
-        if (!StartPage(picture, writer, &png, &error)) return Fail(error);
         CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {picture.Width(), picture.Height()}, {}};
         for (size_t other = 0; other < pageCount; ++other)
             if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
         if (!Stage(staged, names.Folder() + jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page)))
             return false;
-        if (!writer.Finish(&error)) return Fail(error);
+    }
+    for (size_t p = 0; p < pageCount; ++p) {
+        std::string png, error;
+        if (!EncodePage(CAtlasPage(plan, packer, int32_t(p)), &png, &error)) return Fail(error);
         if (!Stage(staged, names.Folder() + imageNames[p], png)) return false;
     }
     return true;
