@@ -16,8 +16,8 @@ public:
     CFrameImage() = default;
     CFrameImage(int32_t width, int32_t height);
 
-    // Composes frame (as the view does) and copies its picture; false when the frame cannot be
-    // composed. It says nothing and touches only frame, so frames may be composed on other threads.
+    // Composes frame (as the view does) and copies its picture; false, saying nothing (the export
+    // says why it stops), when the frame cannot be composed.
     bool Compose(CMetaSpriteFrame& frame);
 
     int32_t Width() const { return m_width; }

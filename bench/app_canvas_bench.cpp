@@ -452,6 +452,13 @@ struct CWheelStart
         bench.Prepare(from);
         scroll = view.GetScrollPosition();
     }
+    // One wheel step forward over the middle and the repaint it asks for; whether it doubled the zoom.
+    bool StepIn() const
+    {
+        CCanvasBench::Wheel(view, middle, 120);
+        view.repaint();
+        return view.GetZoom() == from * 2.0f;
+    }
     // Back to the starting zoom and scroll position, not yet repainted.
     void Back() const
     {
@@ -466,24 +473,19 @@ void BM_WheelZoomIn(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     const CWheelStart start(*bench, state);
-    CLayersView& view = start.view;
-    const float from = start.from;
-    const QPoint middle = start.middle;
     auto back = [&] {
         start.Back();
-        view.repaint();
+        start.view.repaint();
     };
     // Once untimed: the layers' caches then hold the tiles the zoomed view shows, as they do once
     // the user has been there (their first drawing is the layer cache's own figure).
-    CCanvasBench::Wheel(view, middle, 120);
-    view.repaint();
+    start.StepIn();
     back();
     bool zoomed = true;
     for (auto _ : state) {
-        CCanvasBench::Wheel(view, middle, 120);
-        view.repaint();
+        const bool in = start.StepIn();
         state.PauseTiming();
-        zoomed = zoomed && view.GetZoom() == from * 2.0f;
+        zoomed = zoomed && in;
         back();
         state.ResumeTiming();
     }
@@ -496,21 +498,16 @@ void BM_FirstWheelStep(benchmark::State& state)
     CCanvasBench* bench = Bench(state);
     if (!bench) return;
     const CWheelStart start(*bench, state);
-    CLayersView& view = start.view;
-    const float from = start.from;
-    const QPoint middle = start.middle;
     bool zoomed = true;
     for (auto _ : state) {
         state.PauseTiming();
         start.Back();
         DropEveryCache();
-        view.repaint();
+        start.view.repaint();
         state.ResumeTiming();
-        CCanvasBench::Wheel(view, middle, 120);
-        view.repaint();
-        zoomed = zoomed && view.GetZoom() == from * 2.0f;
+        zoomed = start.StepIn() && zoomed;
     }
-    view.SetZoom(from);
+    start.view.SetZoom(start.from);
     if (!zoomed) state.SkipWithError("the wheel did not zoom in");
     SetScreenBytes(state);
 }

@@ -26,6 +26,13 @@ public:
     {
         return m_pddSurface && getWidth() == width && getHeight() == height && getBitsPerPixel() == bitsPerPixel;
     }
+    // Both hold pixels alike (depth and where red, green and blue lie), so that raw pixels can be
+    // copied from one to the other as they are.
+    bool hasSameFormat(const sdm_cPixelsDx& other) const
+    {
+        return getBitsPerPixel() == other.getBitsPerPixel() && redToPixel(0xFF) == other.redToPixel(0xFF) &&
+               greenToPixel(0xFF) == other.greenToPixel(0xFF) && blueToPixel(0xFF) == other.blueToPixel(0xFF);
+    }
     unsigned getWidth() const override { return surfaceDesc.width; }
     unsigned getHeight() const override { return surfaceDesc.height; }
     unsigned getBitsPerPixel() const override { return surfaceDesc.pixelFormat.bitCount; }

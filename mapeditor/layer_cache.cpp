@@ -27,12 +27,6 @@ bool DrawsPixels(const sdm_sCopyRects& rects, unsigned width, unsigned height, u
            dst.left != dst.right && dst.top != dst.bottom && src.left != src.right && src.top != src.bottom;
 }
 
-bool SameFormat(const sdm_cPixelsDx& a, const sdm_cPixelsDx& b)
-{
-    return a.getBitsPerPixel() == b.getBitsPerPixel() && a.redToPixel(0xFF) == b.redToPixel(0xFF) &&
-           a.greenToPixel(0xFF) == b.greenToPixel(0xFF) && a.blueToPixel(0xFF) == b.blueToPixel(0xFF);
-}
-
 // Scratch of the copy (one user-interface thread).
 std::vector<uint32_t> g_columns, g_rows;
 std::vector<uint32_t> g_expanded;
@@ -265,7 +259,7 @@ bool CLayerCache::CopyTiles(uint32_t level, sdm_cPixelsDx& target, uint8_t* bits
             uint32_t iEnd = i;
             while (iEnd < columns && g_columns[iEnd] / kTileSize == tileColumn) ++iEnd;
             CLayerCacheTile* tile = Tile(level, tileColumn, tileRow, renderer);
-            if (!tile || !SameFormat(tile->pixels, target)) return false;
+            if (!tile || !tile->pixels.hasSameFormat(target)) return false;
             const uint8_t* tileBits = static_cast<const uint8_t*>(tile->pixels.drawBegin());
             if (!tileBits) return false;
             uint32_t pickedRow = UINT32_MAX;

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool SameFormat(const sdm_cPixelsDx& a, const sdm_cPixelsDx& b)
-{
-    return a.getBitsPerPixel() == b.getBitsPerPixel() && a.redToPixel(0xFF) == b.redToPixel(0xFF) &&
-           a.greenToPixel(0xFF) == b.greenToPixel(0xFF) && a.blueToPixel(0xFF) == b.blueToPixel(0xFF);
-}
-
 // Adds the raw values of pixels to colours; false once there are more than maxCount.
 bool AddColours(sdm_cPixelsDx& pixels, size_t maxCount, std::unordered_set<uint32_t>* colours)
 {
@@ -113,7 +107,7 @@ bool CMapBandRenderer::CollectColours(size_t maxCount, std::vector<uint32_t>* co
     for (int32_t i = 0; i < GetTileSetCount(); ++i) {
         CTileSet* tileSet = GetTileSet(i);
         if (!tileSet || !tileSet->m_pddSurface) continue;
-        if (!SameFormat(*tileSet, probe) || !AddColours(*tileSet, maxCount, &found)) return false;
+        if (!tileSet->hasSameFormat(probe) || !AddColours(*tileSet, maxCount, &found)) return false;
     }
     colours->assign(found.begin(), found.end());
     std::sort(colours->begin(), colours->end());

@@ -33,12 +33,6 @@ int64_t Placed(int32_t offset, float zoom) { return int64_t(std::trunc(double(fl
 
 int64_t Zoomed(int64_t pixels, float zoom) { return int64_t(double(pixels) * double(zoom)); }
 
-bool SameFormat(const sdm_cPixelsDx& a, const sdm_cPixelsDx& b)
-{
-    return a.getBitsPerPixel() == b.getBitsPerPixel() && a.redToPixel(0xFF) == b.redToPixel(0xFF) &&
-           a.greenToPixel(0xFF) == b.greenToPixel(0xFF) && a.blueToPixel(0xFF) == b.blueToPixel(0xFF);
-}
-
 } // namespace
 
 CContentRect CContentRect::Intersected(const CContentRect& other) const
@@ -261,7 +255,7 @@ bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const
     for (int64_t top = FloorTo(onTarget.top, kTileSize); ok && top < onTarget.bottom; top += kTileSize) {
         for (int64_t left = FloorTo(onTarget.left, kTileSize); ok && left < onTarget.right; left += kTileSize) {
             CLayerCacheTile* tile = Tile(uint32_t(level), uint32_t(left / kTileSize), uint32_t(top / kTileSize), zoom);
-            ok = tile && SameFormat(tile->pixels, *target);
+            ok = tile && tile->pixels.hasSameFormat(*target);
             const uint8_t* tileBits = ok ? static_cast<const uint8_t*>(tile->pixels.drawBegin()) : nullptr;
             if (!tileBits) {
                 ok = false;

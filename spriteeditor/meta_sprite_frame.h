@@ -67,7 +67,7 @@ public:
     // picture cannot be made, "ERROR : Unable to create frame" is shown and the result is null.
     virtual const CPictureBitmap* GetPicture(const CPictureBitmap** mask = nullptr);
     // The same, saying nothing when the picture cannot be made: for callers that report the failure
-    // themselves, or compose frames on other threads (a frame's composition touches only the frame).
+    // themselves.
     const CPictureBitmap* ComposePicture(const CPictureBitmap** mask = nullptr);
 
     // Puts a hotspot back at index (0..count), the ones from there on moving up: the undo of a
