@@ -9,7 +9,8 @@
 //
 //  - BM_Render/<blocks>/<layers>: qmtool render; BM_TmxRasterizer/<blocks>/<layers>: tmxrasterizer;
 //  - BM_Deflate*: one band of the 512-block map's indexed scanlines compressed by zlib and by
-//    libdeflate at the same levels, beside memcpy of the same bytes.
+//    libdeflate at the same levels and by ISA-L's igzip at its levels (0 to 3; the PNG writer uses
+//    its level 1), beside memcpy of the same bytes.
 #include "bench/support/bench_support.h"
 #include "display/display_dx.h"
 #include "display/offscreen_host_window.h"
@@ -28,6 +29,7 @@
 #include "workspace/quillmere_doc.h"
 
 #include <benchmark/benchmark.h>
+#include <isa-l/igzip_lib.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -328,6 +330,31 @@ void BM_DeflateLibdeflate(benchmark::State& state)
 }
 BENCHMARK(BM_DeflateLibdeflate)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 #endif
+
+void BM_DeflateIsal(benchmark::State& state)
+{
+    const std::vector<uint8_t>& raw = BandScanlines();
+    if (raw.empty()) return state.SkipWithError("no band");
+    std::vector<uint8_t> out(raw.size() + raw.size() / 8 + 1024);
+    std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL3_DEFAULT);
+    size_t packed = 0;
+    for (auto _ : state) {
+        isal_zstream z;
+        isal_deflate_stateless_init(&z);
+        z.level = uint32_t(state.range(0));
+        z.level_buf = state.range(0) > 1 ? levelBuffer.data() : nullptr;
+        z.level_buf_size = state.range(0) > 1 ? uint32_t(levelBuffer.size()) : 0;
+        z.end_of_stream = 1;
+        z.next_in = const_cast<uint8_t*>(raw.data());
+        z.avail_in = uint32_t(raw.size());
+        z.next_out = out.data();
+        z.avail_out = uint32_t(out.size());
+        if (isal_deflate_stateless(&z) != COMP_OK) return state.SkipWithError("igzip failed");
+        packed = z.total_out;
+    }
+    ReportDeflate(state, raw.size(), packed);
+}
+BENCHMARK(BM_DeflateIsal)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_Deflate_MemcpyReference(benchmark::State& state) { MemcpyReference(state, BandScanlines().size()); }
 

@@ -1,5 +1,7 @@
 #include "picture/png_band_writer.h"
 
+#include "foundation/task_threads.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -8,13 +10,17 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace {
 
-// zlib's fastest level: on the scanlines of tile art (map_render_bench's BM_DeflateZlib) it gives
-// files about 5 % larger than the default level 6 at three times its speed.
-constexpr int kLevel = 1;
+// ISA-L's igzip at its level 2 compresses the scanlines of tile and sprite art five to six times as
+// fast as zlib's fastest level (map_render_bench's BM_Deflate*; the animation atlas), into a few
+// percent more bytes for maps and fewer for sprites; zlib stays for the checksums the format wants.
+// The level works in a buffer of its own, one kept by each compression thread.
+constexpr uint32_t kLevel = 2;
+constexpr size_t kLevelBufferSize = ISAL_DEF_LVL2_DEFAULT;
 
 void PutBigEndian(uint8_t* out, uint32_t value)
 {
@@ -99,34 +105,46 @@ bool Scanlines(const uint32_t* pixels, size_t pitch, uint32_t width, uint32_t ro
 }
 
 // One band as a piece of the zlib stream: raw deflate, ended by a sync flush (or, for the last, by
-// the final block), with the Adler-32 of its bytes for the stream's trailer. The piece's compressor
-// is made once and reset for each later band.
+// the final block), with the Adler-32 of its bytes for the stream's trailer.
 CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
 {
     std::vector<uint8_t>& raw = piece.scanlines;
     piece.rawBytes = raw.size();
-    piece.adler = uint32_t(adler32_z(1, raw.data(), raw.size()));
-    if (piece.deflater) {
-        deflateReset(piece.deflater.get());
-    } else {
-        auto* z = new z_stream{};
-        if (deflateInit2(z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            delete z;
-            piece.error = "not enough memory to compress";
-            return piece;
-        }
-        piece.deflater.reset(z);
+    piece.adler = isal_adler32(1, raw.data(), raw.size());
+    thread_local const std::unique_ptr<uint8_t[]> levelBuffer(new uint8_t[kLevelBufferSize]);
+    // At most the band in stored blocks and their headers; a band that did not fit (it cannot, but
+    // that is igzip's to say) is compressed again into twice the room.
+    size_t room = raw.size() + (raw.size() / 0xFFFF + 1) * 5 + ISAL_DEF_MAX_HDR_SIZE + 64;
+    for (int attempt = 0; attempt < 4; ++attempt, room *= 2) {
+        piece.bytes.resize(room);
+        isal_zstream z;
+        isal_deflate_stateless_init(&z);
+        z.level = kLevel;
+        z.level_buf = levelBuffer.get();
+        z.level_buf_size = uint32_t(kLevelBufferSize);
+        z.end_of_stream = last;
+        z.flush = last ? NO_FLUSH : FULL_FLUSH;
+        z.next_in = raw.data();
+        z.avail_in = uint32_t(raw.size());
+        z.next_out = piece.bytes.data();
+        z.avail_out = uint32_t(room);
+        const int result = isal_deflate_stateless(&z);
+        if (result == STATELESS_OVERFLOW) continue;
+        if (result != COMP_OK || z.avail_in != 0) break;
+        piece.bytes.resize(z.total_out);
+        return piece;
     }
-    z_stream& z = *piece.deflater;
-    piece.bytes.resize(deflateBound(&z, uLong(raw.size())) + 16);
-    z.next_in = raw.data();
-    z.avail_in = uInt(raw.size());
-    z.next_out = piece.bytes.data();
-    z.avail_out = uInt(piece.bytes.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (result != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) piece.error = "the compression failed";
-    piece.bytes.resize(z.total_out);
+    piece.error = "the compression failed";
     return piece;
+}
+
+// The threads every writer's bands are compressed on, started with the first band the process
+// writes and kept: a thread started for each picture costs more than compressing it (and its first
+// bands would fault in a fresh stack).
+CTaskThreads& CompressionThreads()
+{
+    static CTaskThreads threads(CPngBandWriter::Parallelism());
+    return threads;
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
@@ -135,13 +153,12 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 CPngBandWriter::~CPngBandWriter() { Abort(); }
 
-void CPngBandWriter::DeflaterEnd::operator()(z_stream* stream) const
+unsigned CPngBandWriter::Parallelism()
 {
-    deflateEnd(stream);
-    delete stream;
+    // Asked once: the count is read from /sys, which costs more than compressing a small band.
+    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
 }
-
-unsigned CPngBandWriter::Parallelism() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 bool CPngBandWriter::Open(const std::string& path, uint32_t width, uint32_t height, uint32_t redMask,
                           uint32_t greenMask, uint32_t blueMask, const std::vector<uint32_t>& palette,
@@ -229,8 +246,7 @@ bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t ro
         return false;
     }
     m_rowsGiven += rows;
-    if (!m_threads) m_threads = std::make_unique<CTaskThreads>(Parallelism());
-    m_pieces.push_back(m_threads->Run([piece = std::move(piece), last = m_rowsGiven == m_height]() mutable {
+    m_pieces.push_back(CompressionThreads().Run([piece = std::move(piece), last = m_rowsGiven == m_height]() mutable {
         return Compress(std::move(piece), last);
     }));
     // Bands waiting to be written are bounded: one a core, and the one being drawn.
@@ -296,7 +312,6 @@ void CPngBandWriter::Abort()
 {
     for (auto& piece : m_pieces) piece.wait();
     m_pieces.clear();
-    m_threads.reset();
     m_spare.clear();
     if (m_memory) m_memory->clear();
     m_memory = nullptr;

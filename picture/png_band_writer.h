@@ -1,6 +1,4 @@
 #pragma once
-#include "foundation/task_threads.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -14,8 +12,9 @@
 // whose colours fit a palette of 256 is written as an 8-bit indexed PNG, one with an alpha channel
 // as 8-bit RGBA, any other as 8-bit RGB; rows go unfiltered, which suits the flat areas and
 // repeated blocks of tile art and sprites best at the least cost. Bands are compressed in parallel,
-// one task each on threads the writer keeps while it writes, as pieces of the one zlib stream the format wants (each piece but the last ends on a byte boundary with an empty
-// stored block, the form of zlib's own sync flush), so every PNG decoder reads the file.
+// one task each on threads the process keeps for it, as pieces of the one zlib stream the format
+// wants (each piece but the last ends on a byte boundary with an empty stored block, the form of
+// zlib's own sync flush), so every PNG decoder reads the file.
 //
 // Nothing is left at the path unless the whole file is written: a regular file is written under a
 // temporary name beside it and renamed at the end, and a failure removes it. An existing path that
@@ -48,19 +47,10 @@ public:
     // Compression tasks running at once: one a core.
     static unsigned Parallelism();
 
-    // Ends a zlib compressor (see the .cpp).
-    struct DeflaterEnd
-    {
-        void operator()(struct z_stream_s* stream) const;
-    };
-
     // One band: its scanlines and those compressed (see the .cpp). Pieces written are used again
-    // for later bands, with their buffers and their compressor, so that none is made anew for
-    // every band (a compressor's tables are large enough that making them costs more than
-    // compressing a small band).
+    // for later bands, with their buffers, so that none is allocated anew for every band.
     struct Piece
     {
-        std::unique_ptr<struct z_stream_s, DeflaterEnd> deflater;
         std::vector<uint8_t> scanlines;
         std::vector<uint8_t> bytes;
         uint32_t adler = 1;
@@ -84,7 +74,6 @@ private:
     uint32_t m_shifts[4] = {};
     bool m_alpha = false;
     std::vector<uint32_t> m_palette;
-    std::unique_ptr<CTaskThreads> m_threads; // made with the first band of a file
     std::deque<std::future<Piece>> m_pieces;
     std::vector<Piece> m_spare;
     bool m_headerWritten = false; // the zlib stream's two bytes

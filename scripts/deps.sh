@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev
+  libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev libisal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick tiled libdeflate-dev
   libimagequant-dev nodejs

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <png.h>
+#include <random>
 
 namespace {
 
@@ -188,6 +189,26 @@ TEST(PngBandWriter, PicturesMadeInMemoryDecodeToThePixelsGiven)
                 for (uint32_t& pixel : expected) pixel |= kAlpha;
             EXPECT_TRUE(DecodeRgbaWithLibpng(png) == expected);
         }
+}
+
+// Pixels that do not compress at all come out a little larger than they went in: bands far larger
+// than a stored block of the format, and small ones, still decode to what was given.
+TEST(PngBandWriter, NoiseThatDoesNotCompressDecodes)
+{
+    constexpr uint32_t kWidth = 301, kHeight = 257;
+    std::mt19937 random(7);
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    for (uint32_t& pixel : pixels) pixel = uint32_t(random());
+    for (uint32_t bandRows : {3u, 64u, 1000u}) {
+        SCOPED_TRACE(testing::Message() << "bands of " << bandRows << " rows");
+        std::string png;
+        CPngBandWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(&png, kWidth, kHeight, kRed, kGreen, kBlue, 0xFF000000, &error)) << error;
+        ASSERT_TRUE(WriteInBands(writer, pixels, kWidth, kHeight, bandRows, &error)) << error;
+        EXPECT_GT(png.size(), pixels.size() * 4) << "noise does not compress";
+        EXPECT_TRUE(DecodeRgbaWithLibpng(png) == pixels);
+    }
 }
 
 // The same colours held with red in the low byte (R, G, B, A in memory, as the animation export
