@@ -9,9 +9,11 @@
 #include "animexport/sprite_sheet_json.h"
 #include "animexport/staged_export_files.h"
 #include "foundation/message_service.h"
+#include "foundation/task_threads.h"
 #include "picture/png_band_writer.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -95,19 +97,38 @@ bool CAnimationExporter::StagePages(const CAnimationExportPlan& plan, const CAtl
         jsonNames.push_back(names.PageName(int32_t(p), "json"));
         imageNames.push_back(names.PageName(int32_t(p), "png"));
     }
+    // The pages' JSON is written on a shared thread while their pictures are drawn and compressed
+    // here. The task reads the plan and the packer, so it is waited for before this returns,
+    // whatever happens to the pictures.
+    std::future<std::vector<std::string>> texts = CTaskThreads::Shared().Run([&] {
+        std::vector<std::string> written;
+        for (size_t p = 0; p < pageCount; ++p) {
+            const CAtlasPage picture(plan, packer, int32_t(p));
+            CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {picture.Width(), picture.Height()}, {}};
+            for (size_t other = 0; other < pageCount; ++other)
+                if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
+            written.push_back(CSpriteSheetJson::Write(plan, packer.Placements(), page));
+        }
+        return written;
+    });
+    struct WaitFor
+    {
+        std::future<std::vector<std::string>>& task;
+        ~WaitFor()
+        {
+            if (task.valid()) task.wait();
+        }
+    } waitForTexts{texts};
+    std::vector<std::string> pngs(pageCount);
     for (size_t p = 0; p < pageCount; ++p) {
-        const CAtlasPage picture(plan, packer, int32_t(p));
-        CSpriteSheetJson::Page page{int32_t(p), imageNames[p], {picture.Width(), picture.Height()}, {}};
-        for (size_t other = 0; other < pageCount; ++other)
-            if (other != p) page.relatedJsonNames.push_back(jsonNames[other]);
-        if (!Stage(staged, names.Folder() + jsonNames[p], CSpriteSheetJson::Write(plan, packer.Placements(), page)))
-            return false;
+        std::string error;
+        if (!EncodePage(CAtlasPage(plan, packer, int32_t(p)), &pngs[p], &error)) return Fail(error);
     }
-    for (size_t p = 0; p < pageCount; ++p) {
-        std::string png, error;
-        if (!EncodePage(CAtlasPage(plan, packer, int32_t(p)), &png, &error)) return Fail(error);
-        if (!Stage(staged, names.Folder() + imageNames[p], png)) return false;
-    }
+    const std::vector<std::string> jsons = texts.get();
+    for (size_t p = 0; p < pageCount; ++p)
+        if (!Stage(staged, names.Folder() + jsonNames[p], jsons[p])) return false;
+    for (size_t p = 0; p < pageCount; ++p)
+        if (!Stage(staged, names.Folder() + imageNames[p], pngs[p])) return false;
     return true;
 }
 

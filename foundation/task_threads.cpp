@@ -4,6 +4,13 @@
 
 CTaskThreads::CTaskThreads(unsigned count) : m_count(std::max(1u, count)) {}
 
+CTaskThreads& CTaskThreads::Shared()
+{
+    // The core count is asked once: it is read from /sys, which costs more than a short task.
+    static CTaskThreads threads(std::max(1u, std::thread::hardware_concurrency()));
+    return threads;
+}
+
 CTaskThreads::~CTaskThreads()
 {
     {

@@ -20,6 +20,16 @@ public:
     CTaskThreads(const CTaskThreads&) = delete;
     CTaskThreads& operator=(const CTaskThreads&) = delete;
 
+    // The process's own threads, one a core, started with the first task given and kept until the
+    // process ends: for short tasks of any subsystem (bands of a PNG, an export's text written while
+    // its pictures are drawn), which a thread started for each would cost as much as they save. Its
+    // tasks must not wait for one another: a task waiting for one queued behind it would wait for
+    // ever once every thread waits.
+    static CTaskThreads& Shared();
+
+    // Tasks run at once at most.
+    unsigned Count() const { return m_count; }
+
     // Runs task on one of the threads; the future gives its result (or what it threw).
     template <class Task>
     auto Run(Task task) -> std::future<decltype(task())>

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
@@ -138,27 +137,11 @@ CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
     return piece;
 }
 
-// The threads every writer's bands are compressed on, started with the first band the process
-// writes and kept: a thread started for each picture costs more than compressing it (and its first
-// bands would fault in a fresh stack).
-CTaskThreads& CompressionThreads()
-{
-    static CTaskThreads threads(CPngBandWriter::Parallelism());
-    return threads;
-}
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 } // namespace
 
 CPngBandWriter::~CPngBandWriter() { Abort(); }
-
-unsigned CPngBandWriter::Parallelism()
-{
-    // Asked once: the count is read from /sys, which costs more than compressing a small band.
-    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
-    return count;
-}
 
 bool CPngBandWriter::Open(const std::string& path, uint32_t width, uint32_t height, uint32_t redMask,
                           uint32_t greenMask, uint32_t blueMask, const std::vector<uint32_t>& palette,
@@ -246,11 +229,11 @@ bool CPngBandWriter::WriteRows(const uint32_t* pixels, size_t pitch, uint32_t ro
         return false;
     }
     m_rowsGiven += rows;
-    m_pieces.push_back(CompressionThreads().Run([piece = std::move(piece), last = m_rowsGiven == m_height]() mutable {
+    m_pieces.push_back(CTaskThreads::Shared().Run([piece = std::move(piece), last = m_rowsGiven == m_height]() mutable {
         return Compress(std::move(piece), last);
     }));
-    // Bands waiting to be written are bounded: one a core, and the one being drawn.
-    while (m_pieces.size() > Parallelism())
+    // Bands waiting to be written are bounded: one a thread, and the one being drawn.
+    while (m_pieces.size() > CTaskThreads::Shared().Count())
         if (!WriteOldestPiece(error)) return false;
     return true;
 }

@@ -44,9 +44,6 @@ public:
     // Abandons the file, removing what was written of it.
     void Abort();
 
-    // Compression tasks running at once: one a core.
-    static unsigned Parallelism();
-
     // One band: its scanlines and those compressed (see the .cpp). Pieces written are used again
     // for later bands, with their buffers, so that none is allocated anew for every band.
     struct Piece

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -60,6 +61,25 @@ TEST(TaskThreadsTest, DestroyingThemLetsTheTasksGivenFinish)
             });
     }
     EXPECT_EQ(finished.load(), 20);
+}
+
+// Every subsystem gets the same threads, one a core, and tasks from several givers all run.
+TEST(TaskThreadsTest, TheSharedThreadsAreOneForTheProcess)
+{
+    CTaskThreads& shared = CTaskThreads::Shared();
+    EXPECT_EQ(&shared, &CTaskThreads::Shared());
+    EXPECT_EQ(shared.Count(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::future<int>> fromThere;
+    std::thread other([&] {
+        for (int i = 0; i < 10; ++i) fromThere.push_back(CTaskThreads::Shared().Run([i] { return -i; }));
+    });
+    std::vector<std::future<int>> fromHere;
+    for (int i = 0; i < 10; ++i) fromHere.push_back(shared.Run([i] { return i; }));
+    other.join();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(fromHere[size_t(i)].get(), i);
+        EXPECT_EQ(fromThere[size_t(i)].get(), -i);
+    }
 }
 
 } // namespace
