@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,12 @@ public:
     const std::vector<uint32_t>& Pixels() const { return m_pixels; }
 
     // One pixel from its bytes.
-    static uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    static constexpr uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+    {
+        return std::endian::native == std::endian::little
+                   ? uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16 | uint32_t(alpha) << 24
+                   : uint32_t(red) << 24 | uint32_t(green) << 16 | uint32_t(blue) << 8 | uint32_t(alpha);
+    }
     static uint8_t Alpha(uint32_t pixel) { return uint8_t(Bytes(pixel)[3]); }
 
 private:

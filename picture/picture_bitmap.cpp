@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -187,6 +188,55 @@ void BlendRow(CPictureBitmap::RgbQuad* to, int64_t first, int64_t end, bool sour
     }
 }
 
+// The blend of an 8-bit source with alpha, worked out once for each palette entry as 16-bit lanes
+// for blue, green, red and alpha: a destination byte d becomes (add + d * times) >> 8, which is the
+// rule above for the colours (add = s * a, times = 255 - a) and keeps d for alpha (add 0, times
+// 256). Two pixels are then blended at once with the vector instructions every target has; sprites
+// are 8-bit, and their composition is most of the time an animation export takes.
+class CPaletteBlend
+{
+public:
+    explicit CPaletteBlend(const CPictureBitmap::RgbQuad* palette)
+    {
+        for (int k = 0; k < 256; ++k) {
+            const CPictureBitmap::RgbQuad& s = palette[k];
+            const uint16_t a = s.alpha;
+            const uint16_t add[4] = {uint16_t(s.blue * a), uint16_t(s.green * a), uint16_t(s.red * a), 0};
+            const uint16_t times[4] = {uint16_t(255 - a), uint16_t(255 - a), uint16_t(255 - a), 256};
+            std::memcpy(&m_add[k], add, 8);
+            std::memcpy(&m_times[k], times, 8);
+        }
+    }
+
+    void Row(CPictureBitmap::RgbQuad* to, const uint8_t* from, int64_t first, int64_t end) const
+    {
+        typedef uint16_t Lanes __attribute__((vector_size(16)));
+        typedef uint64_t Halves __attribute__((vector_size(16)));
+        typedef uint8_t Bytes __attribute__((vector_size(8)));
+        auto* bytes = reinterpret_cast<uint8_t*>(to);
+        int64_t c = first;
+        for (; c + 2 <= end; c += 2) {
+            const Lanes add = Lanes(Halves{m_add[from[c]], m_add[from[c + 1]]});
+            const Lanes times = Lanes(Halves{m_times[from[c]], m_times[from[c + 1]]});
+            uint64_t pair;
+            std::memcpy(&pair, bytes + 4 * c, 8);
+            const Lanes blended = (add + __builtin_convertvector(Bytes(pair), Lanes) * times) >> 8;
+            pair = uint64_t(__builtin_convertvector(blended, Bytes));
+            std::memcpy(bytes + 4 * c, &pair, 8);
+        }
+        for (; c < end; ++c) {
+            uint16_t add[4], times[4];
+            std::memcpy(add, &m_add[from[c]], 8);
+            std::memcpy(times, &m_times[from[c]], 8);
+            for (int i = 0; i < 4; ++i) bytes[4 * c + i] = uint8_t((add[i] + bytes[4 * c + i] * times[i]) >> 8);
+        }
+    }
+
+private:
+    uint64_t m_add[256];   // four 16-bit lanes each, as they lie in memory
+    uint64_t m_times[256];
+};
+
 } // namespace
 
 void CPictureBitmap::alphaBlit(const CPictureBitmap& source, int x, int y)
@@ -198,13 +248,17 @@ void CPictureBitmap::alphaBlit(const CPictureBitmap& source, int x, int y)
     const int64_t columnCount = std::min<int64_t>(source.width, int64_t(width) - x);
     const size_t stride = size_t(bytesPerRow());
     const bool alpha = source.hasAlpha != 0;
+    std::optional<CPaletteBlend> paletteBlend;
+    if (alpha && source.bitsPerPixel == 8) paletteBlend.emplace(source.palette);
     for (int64_t r = firstRow; r < rowCount; ++r) {
         // Stored row r of the source is top-down row height-1-r.
         const int sourceTopDown = int(source.height - 1 - r);
         const uint8_t* from = source.rows[sourceTopDown];
         RgbQuad* to = reinterpret_cast<RgbQuad*>(m_pixels.get() + size_t(y + r) * stride) + x;
         // The two usual depths read their row directly; 1 bit goes through pixelAt.
-        if (source.bitsPerPixel == 8)
+        if (paletteBlend)
+            paletteBlend->Row(to, from, firstColumn, columnCount);
+        else if (source.bitsPerPixel == 8)
             BlendRow(to, firstColumn, columnCount, alpha, [&](int64_t c) { return source.palette[from[c]]; });
         else if (source.bitsPerPixel == 32)
             BlendRow(to, firstColumn, columnCount, alpha,

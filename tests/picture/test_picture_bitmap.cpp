@@ -224,6 +224,42 @@ TEST(PictureBitmap, AlphaBlitBlendsWithTheExactIntegerRule)
     }
 }
 
+// Rows of an 8-bit source are blended two pixels at a time: every palette alpha over every kind of
+// destination byte, odd widths and clipped columns (a last pixel on its own, a pair starting at an
+// odd column) give what the rule gives pixel by pixel.
+TEST(PictureBitmap, AlphaBlitOfWideEightBitRowsFollowsTheRuleAtEveryPixel)
+{
+    CPictureBitmap source;
+    source.create(37, 3, 8, true);
+    for (int k = 0; k < 256; ++k) source.palette[k] = Quad{uint8_t(k * 7), uint8_t(255 - k), uint8_t(k * 13), uint8_t(k)};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 37; ++x) source.rows[y][x] = uint8_t(x * 29 + y * 101);
+    for (int left : {0, -1, -4, 3}) {
+        CPictureBitmap dest;
+        dest.create(40, 3, 32, false);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 40; ++x)
+                reinterpret_cast<Quad*>(dest.rows[y])[x] = Quad{uint8_t(x * 11 + y), uint8_t(255 - x), uint8_t(x * 53), uint8_t(y * 90)};
+        CPictureBitmap before;
+        before.create(40, 3, 32, false);
+        for (int y = 0; y < 3; ++y) std::memcpy(before.rows[y], dest.rows[y], 40 * 4);
+        dest.alphaBlit(source, left, 0);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Quad d = reinterpret_cast<const Quad*>(before.rows[y])[x];
+                Quad expected = d;
+                const int column = x - left;
+                if (column >= 0 && column < 37) {
+                    const Quad s = source.palette[source.rows[y][column]];
+                    expected.blue = uint8_t((s.blue * s.alpha + d.blue * (255 - s.alpha)) >> 8);
+                    expected.green = uint8_t((s.green * s.alpha + d.green * (255 - s.alpha)) >> 8);
+                    expected.red = uint8_t((s.red * s.alpha + d.red * (255 - s.alpha)) >> 8);
+                }
+                EXPECT_TRUE(Same(reinterpret_cast<const Quad*>(dest.rows[y])[x], expected)) << "at " << x << "," << y << " placed at " << left;
+            }
+    }
+}
+
 TEST(PictureBitmap, AlphaBlitAddressesStoredRowsFromTheBottomAndClips)
 {
     // Source 2x2, top row (1,2), bottom row (3,4) as blue values.
