@@ -5,18 +5,20 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace {
 
 // ISA-L's igzip at its level 2 compresses the scanlines of tile and sprite art five to six times as
-// fast as zlib's fastest level (map_render_bench's BM_Deflate*; the animation atlas), into a few
-// percent more bytes for maps and fewer for sprites; zlib stays for the checksums the format wants.
+// fast as zlib's fastest level (map_render_bench's BM_Deflate*; the animation atlas), into about a
+// tenth more bytes for maps and fewer for sprites; zlib stays for the checksums the format wants.
 // The level works in a buffer of its own, one kept by each compression thread.
 constexpr uint32_t kLevel = 2;
 constexpr size_t kLevelBufferSize = ISAL_DEF_LVL2_DEFAULT;
@@ -110,7 +112,16 @@ CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
     std::vector<uint8_t>& raw = piece.scanlines;
     piece.rawBytes = raw.size();
     piece.adler = isal_adler32(1, raw.data(), raw.size());
-    thread_local const std::unique_ptr<uint8_t[]> levelBuffer(new uint8_t[kLevelBufferSize]);
+    if (raw.size() > UINT32_MAX / 2) {
+        piece.error = "a band is too large to compress";
+        return piece;
+    }
+    thread_local std::unique_ptr<uint8_t[]> levelBuffer;
+    if (!levelBuffer) levelBuffer.reset(new (std::nothrow) uint8_t[kLevelBufferSize]);
+    if (!levelBuffer) {
+        piece.error = "not enough memory to compress";
+        return piece;
+    }
     // At most the band in stored blocks and their headers; a band that did not fit (it cannot, but
     // that is igzip's to say) is compressed again into twice the room.
     size_t room = raw.size() + (raw.size() / 0xFFFF + 1) * 5 + ISAL_DEF_MAX_HDR_SIZE + 64;
@@ -126,7 +137,7 @@ CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
         z.next_in = raw.data();
         z.avail_in = uint32_t(raw.size());
         z.next_out = piece.bytes.data();
-        z.avail_out = uint32_t(room);
+        z.avail_out = uint32_t(std::min<size_t>(room, UINT32_MAX));
         const int result = isal_deflate_stateless(&z);
         if (result == STATELESS_OVERFLOW) continue;
         if (result != COMP_OK || z.avail_in != 0) break;
