@@ -2,6 +2,7 @@
 
 #include "display/copy_geometry.h"
 #include "display/drawing_context.h"
+#include "display/surface_memory.h"
 #include "display/test_seams.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ bool Overlap(const sdm_sRect& a, const sdm_sRect& b)
 
 sdm_cSurface::sdm_cSurface(const sdm_sSurfaceDesc& desc) : m_desc(desc), m_generation(g_generation) {}
 
-sdm_cSurface::~sdm_cSurface() { std::free(m_bits); }
+sdm_cSurface::~sdm_cSurface() { CSurfaceMemory::Free(m_bits, m_bytes); }
 
 sdm_Result sdm_cSurface::Create(const sdm_sSurfaceDesc& desc, sdm_cSurface** out)
 {
@@ -168,11 +169,11 @@ sdm_Result sdm_cSurface::Create(const sdm_sSurfaceDesc& desc, sdm_cSurface** out
     // Rows start on 8-byte boundaries, as video memory surfaces often do.
     d.pitch = (d.width * (pf.bitCount / 8) + 7u) & ~7u;
     const std::size_t bytes = static_cast<std::size_t>(d.pitch) * d.height;
-    void* bits = std::aligned_alloc(64, (bytes + 63) & ~static_cast<std::size_t>(63));
+    void* bits = CSurfaceMemory::Allocate(bytes);
     if (!bits) return (d.caps[0] & SDM_DDSCAPS_SYSTEMMEMORY) ? DDERR_OUTOFMEMORY : DDERR_OUTOFVIDEOMEMORY;
     sdm_cSurface* s = new (std::nothrow) sdm_cSurface(d);
     if (!s) {
-        std::free(bits);
+        CSurfaceMemory::Free(bits, bytes);
         return DDERR_OUTOFMEMORY;
     }
     s->m_bits = static_cast<std::uint8_t*>(bits);
