@@ -23,6 +23,8 @@ std::size_t RoundUp(std::size_t value, std::size_t to) { return (value + to - 1)
 
 void* FromMalloc(std::size_t bytes) { return std::aligned_alloc(64, RoundUp(bytes, 64)); }
 
+#if !defined(QM_SURFACE_MEMORY_FROM_MALLOC)
+
 // bytes (whole huge pages) on a huge page boundary, marked for huge pages; null when mapping fails.
 // The mark is advice: where the kernel gives no huge pages the memory is ordinary.
 void* MapHuge(std::size_t bytes)
@@ -114,16 +116,18 @@ CSlabs& Slabs()
     static CSlabs* slabs = new CSlabs;
     return *slabs;
 }
+#endif
 
 } // namespace
 
 void* CSurfaceMemory::Allocate(std::size_t bytes)
 {
-#if defined(QM_SURFACE_MEMORY_FROM_MALLOC)
-    // The address sanitizer watches memory it hands out itself.
-    return FromMalloc(bytes);
-#else
     if (bytes < kSmallestPooled) return FromMalloc(bytes);
+#if defined(QM_SURFACE_MEMORY_FROM_MALLOC)
+    // The address sanitizer watches memory it hands out itself: the same alignments, from it.
+    const std::size_t alignment = bytes > kLargestPooled ? kHugePage : std::bit_ceil(bytes);
+    return std::aligned_alloc(alignment, RoundUp(bytes, alignment));
+#else
     if (bytes > kLargestPooled) return MapHuge(RoundUp(bytes, kHugePage));
     return Slabs().Take(std::bit_ceil(bytes));
 #endif
@@ -133,6 +137,7 @@ void CSurfaceMemory::Free(void* block, std::size_t bytes)
 {
     if (!block) return;
 #if defined(QM_SURFACE_MEMORY_FROM_MALLOC)
+    (void)bytes;
     std::free(block);
 #else
     if (bytes < kSmallestPooled)
