@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-CTaskThreads::CTaskThreads(unsigned count) : m_count(std::max(1u, count)) {}
+#include <unistd.h>
+
+CTaskThreads::CTaskThreads(unsigned count) : m_count(std::max(1u, count)), m_owner(::getpid()) {}
 
 CTaskThreads& CTaskThreads::Shared()
 {
-    // The core count is asked once: it is read from /sys, which costs more than a short task.
-    static CTaskThreads threads(std::max(1u, std::thread::hardware_concurrency()));
-    return threads;
+    // The core count is asked once: it is read from /sys, which costs more than a short task. Never
+    // destroyed: tasks may be given until the process ends, and its threads end with it.
+    static CTaskThreads* threads = new CTaskThreads(std::max(1u, std::thread::hardware_concurrency()));
+    return *threads;
 }
 
 CTaskThreads::~CTaskThreads()
@@ -23,6 +26,12 @@ CTaskThreads::~CTaskThreads()
 
 void CTaskThreads::Queue(std::function<void()> task)
 {
+    // A child forked from the process that started the threads has none of them (only the thread
+    // that forked is copied), and its copy of the lock may be held for ever: the task runs here.
+    if (::getpid() != m_owner) {
+        task();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tasks.push_back(std::move(task));

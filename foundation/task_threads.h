@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <sys/types.h>
 #include <vector>
 
 // A few threads kept for the life of the object that run the tasks given to them in order. For work
@@ -24,7 +25,8 @@ public:
     // process ends: for short tasks of any subsystem (bands of a PNG, an export's text written while
     // its pictures are drawn), which a thread started for each would cost as much as they save. Its
     // tasks must not wait for one another: a task waiting for one queued behind it would wait for
-    // ever once every thread waits.
+    // ever once every thread waits. In a child forked from the process (a plugin's), tasks run on
+    // the thread that gives them.
     static CTaskThreads& Shared();
 
     // Tasks run at once at most.
@@ -45,6 +47,7 @@ private:
     void Serve();
 
     const unsigned m_count;
+    const pid_t m_owner; // the process whose threads these are
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<std::function<void()>> m_tasks;

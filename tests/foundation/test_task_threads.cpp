@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,31 @@ TEST(TaskThreadsTest, TheSharedThreadsAreOneForTheProcess)
         EXPECT_EQ(fromHere[size_t(i)].get(), i);
         EXPECT_EQ(fromThere[size_t(i)].get(), -i);
     }
+}
+
+// A plugin runs in a child forked from the editor, which has no copy of the shared threads: tasks
+// given there still run (on the giving thread) instead of waiting for ever.
+TEST(TaskThreadsTest, TasksGivenInAForkedChildRunThere)
+{
+    CTaskThreads& shared = CTaskThreads::Shared();
+    EXPECT_EQ(shared.Run([] { return 1; }).get(), 1); // the threads are started before the fork
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int sum = 0;
+        for (int i = 1; i <= 5; ++i) sum += CTaskThreads::Shared().Run([i] { return i; }).get();
+        ::_exit(sum == 15 ? 0 : 1);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (status == -1) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child waited for threads it does not have";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
