@@ -54,6 +54,7 @@ public:
             open.push_back(slab);
         }
         Slab& slab = *open.back();
+        if (slab.free.size() == Capacity(slab)) --m_empty;
         const std::uint16_t index = slab.free.back();
         slab.free.pop_back();
         if (slab.free.empty()) open.pop_back();
@@ -70,11 +71,12 @@ public:
         std::vector<Slab*>& open = m_open[SizeIndex(slab.block)];
         if (slab.free.empty()) open.push_back(&slab);
         slab.free.push_back(std::uint16_t((address - reinterpret_cast<std::uintptr_t>(slab.base)) / slab.block));
-        if (slab.free.size() < CSurfaceMemory::kHugePage / slab.block) return;
-        // Empty: given back unless it is the only empty slab of its size.
-        std::size_t empty = 0;
-        for (const Slab* other : open) empty += other->free.size() == CSurfaceMemory::kHugePage / other->block;
-        if (empty < 2) return;
+        if (slab.free.size() < Capacity(slab)) return;
+        // Empty: kept for the next blocks while there are few empty slabs (a view dropping its
+        // tiles and drawing new ones would otherwise have the system clear them again), else
+        // given back.
+        if (++m_empty <= kMostEmpty) return;
+        --m_empty;
         std::erase(open, &slab);
         ::munmap(slab.base, CSurfaceMemory::kHugePage);
         m_slabs.erase(found);
@@ -87,6 +89,11 @@ private:
         std::size_t block = 0;
         std::vector<std::uint16_t> free; // indices of the blocks not handed out
     };
+
+    // Empty slabs kept at most: 64 MB.
+    static constexpr std::size_t kMostEmpty = 32;
+
+    static std::size_t Capacity(const Slab& slab) { return CSurfaceMemory::kHugePage / slab.block; }
 
     static std::size_t SizeIndex(std::size_t block)
     {
@@ -102,12 +109,14 @@ private:
         slab.block = block;
         // Handed out from the start of the slab.
         for (std::size_t i = CSurfaceMemory::kHugePage / block; i-- > 0;) slab.free.push_back(std::uint16_t(i));
+        ++m_empty;
         return &slab;
     }
 
     std::mutex m_mutex;
     std::unordered_map<std::uintptr_t, Slab> m_slabs; // by base; nodes stay where they are
     std::vector<Slab*> m_open[5];                     // per size, the slabs with a free block
+    std::size_t m_empty = 0;                          // slabs with no block handed out
 };
 
 CSlabs& Slabs()

@@ -6,10 +6,10 @@
 // back with huge pages. A view's first rendering at a zoom never shown fills hundreds of megabytes
 // of fresh tiles, and where the first touch of every 4 KB page is slow (a virtual machine may take
 // 10 us a page) huge pages make that touch an order of magnitude cheaper. Blocks from 64 KB to 1 MB
-// come in powers of two from 2 MB slabs shared by blocks of one size; a slab goes back to the system
-// when its last block does (one empty slab of each size is kept for the next). Thread-safe. Built
-// with the address sanitizer, every block comes from it, with the same alignments, so that it keeps
-// watching the pixels.
+// come in powers of two from 2 MB slabs shared by blocks of one size; a slab goes back to the
+// system when its last block does, unless it is one of the few empty slabs kept for the next.
+// Thread-safe. Built with the address sanitizer, every block comes from it, with the same
+// alignments, so that it keeps watching the pixels.
 class CSurfaceMemory
 {
 public:

@@ -54,6 +54,29 @@ TEST(SurfaceMemoryTest, BlocksOfEverySizeAreWholeAlignedAndApart)
     CSurfaceMemory::Free(nullptr, 100); // nothing to give back
 }
 
+// A view letting go of all its tiles empties more slabs than are kept: the rest go back to the
+// system, and blocks taken afterwards are whole and apart all the same.
+TEST(SurfaceMemoryTest, SlabsEmptiedBeyondThoseKeptAreGivenBack)
+{
+    constexpr size_t kBlock = CSurfaceMemory::kLargestPooled; // two a slab
+    for (int round = 0; round < 2; ++round) {
+        std::vector<uint8_t*> blocks;
+        for (int i = 0; i < 100; ++i) {
+            auto* block = static_cast<uint8_t*>(CSurfaceMemory::Allocate(kBlock));
+            ASSERT_NE(block, nullptr);
+            block[0] = block[kBlock - 1] = uint8_t(i);
+            blocks.push_back(block);
+        }
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(blocks[size_t(i)][kBlock - 1], uint8_t(i)) << "block " << i;
+        std::vector<uint8_t*> sorted = blocks;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end(), [](uint8_t* a, uint8_t* b) {
+                        return Address(b) < Address(a) + kBlock;
+                    }) == sorted.end());
+        for (uint8_t* block : blocks) CSurfaceMemory::Free(block, kBlock);
+    }
+}
+
 // Threads drawing their own tiles take and give blocks at once without handing one out twice.
 TEST(SurfaceMemoryTest, ThreadsTakeAndGiveBlocksAtOnce)
 {
