@@ -3,7 +3,6 @@
 #include "picture/picture_bitmap.h"
 #include "spriteeditor/meta_sprite_frame.h"
 
-
 CFrameImage::CFrameImage(int32_t width, int32_t height)
     : m_width(width), m_height(height), m_pixels(size_t(width) * size_t(height), 0u)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,29 +123,25 @@ CPngBandWriter::Piece Compress(CPngBandWriter::Piece piece, bool last)
         piece.error = "not enough memory to compress";
         return piece;
     }
-    // At most the band in stored blocks and their headers; a band that did not fit (it cannot, but
-    // that is igzip's to say) is compressed again into twice the room.
-    size_t room = raw.size() + (raw.size() / 0xFFFF + 1) * 5 + ISAL_DEF_MAX_HDR_SIZE + 64;
-    for (int attempt = 0; attempt < 4; ++attempt, room *= 2) {
-        piece.bytes.resize(room);
-        isal_zstream z;
-        isal_deflate_stateless_init(&z);
-        z.level = kLevel;
-        z.level_buf = levelBuffer.get();
-        z.level_buf_size = uint32_t(kLevelBufferSize);
-        z.end_of_stream = last;
-        z.flush = last ? NO_FLUSH : FULL_FLUSH;
-        z.next_in = raw.data();
-        z.avail_in = uint32_t(raw.size());
-        z.next_out = piece.bytes.data();
-        z.avail_out = uint32_t(std::min<size_t>(room, UINT32_MAX));
-        const int result = isal_deflate_stateless(&z);
-        if (result == STATELESS_OVERFLOW) continue;
-        if (result != COMP_OK || z.avail_in != 0) break;
-        piece.bytes.resize(z.total_out);
+    // Room for the band as stored blocks with their headers, which igzip falls back to when
+    // compressing would make it larger.
+    piece.bytes.resize(raw.size() + (raw.size() / 0xFFFF + 1) * 5 + ISAL_DEF_MAX_HDR_SIZE + 64);
+    isal_zstream z;
+    isal_deflate_stateless_init(&z);
+    z.level = kLevel;
+    z.level_buf = levelBuffer.get();
+    z.level_buf_size = uint32_t(kLevelBufferSize);
+    z.end_of_stream = last;
+    z.flush = last ? NO_FLUSH : FULL_FLUSH;
+    z.next_in = raw.data();
+    z.avail_in = uint32_t(raw.size());
+    z.next_out = piece.bytes.data();
+    z.avail_out = uint32_t(piece.bytes.size());
+    if (isal_deflate_stateless(&z) != COMP_OK || z.avail_in != 0) {
+        piece.error = "the compression failed";
         return piece;
     }
-    piece.error = "the compression failed";
+    piece.bytes.resize(z.total_out);
     return piece;
 }
 

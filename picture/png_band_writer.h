@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <deque>
 #include <future>
-#include <memory>
 #include <string>
 #include <vector>
 
