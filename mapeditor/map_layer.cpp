@@ -504,6 +504,17 @@ public:
         return true;
     }
 
+    template <class P>
+    void CopyPixels(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
+    {
+        // Unrolled for each side: a block is too small for a loop's overhead.
+        switch (m_side) {
+        case 8: return CopySquare<P, 8>(to, from, columns, rows);
+        case 4: return CopySquare<P, 4>(to, from, columns, rows);
+        default: return CopySquare<P, 2>(to, from, columns, rows);
+        }
+    }
+
 private:
     // What a tile set allows, looked at once for all the blocks of it this piece shows.
     void Take(const sdm_cPixelsDx& source)
@@ -526,16 +537,20 @@ private:
         m_key = source.getColorKey();
     }
 
-    template <class P>
-    void CopyPixels(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
+    // The piece is black where the block goes (RenderBlocks clears it first), so a keyed pixel is
+    // written black rather than skipped: no branch on the pixels' values.
+    template <class P, int32_t Side>
+    void CopySquare(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
     {
-        const P key = P(m_key);
-        for (int32_t j = 0; j < m_side; ++j) {
+        // With no key, the key is a value no pixel can take once widened.
+        const uint64_t key = m_keyed ? uint64_t(P(m_key)) : ~uint64_t(0);
+        const size_t pitch = m_tile.getPitch();
+        for (int32_t j = 0; j < Side; ++j) {
             const P* s = reinterpret_cast<const P*>(from + size_t(rows[j]) * m_sourcePitch);
-            P* d = reinterpret_cast<P*>(to + size_t(j) * m_tile.getPitch());
-            for (int32_t i = 0; i < m_side; ++i) {
+            P* d = reinterpret_cast<P*>(to + size_t(j) * pitch);
+            for (int32_t i = 0; i < Side; ++i) {
                 const P value = s[columns[i]];
-                if (!m_keyed || value != key) d[i] = value;
+                d[i] = uint64_t(value) == key ? P(0) : value;
             }
         }
     }

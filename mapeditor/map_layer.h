@@ -129,6 +129,12 @@ public:
     // never taken for it.
     uint64_t GetSerial() const { return m_serial; }
 
+    // Draws cells straight from the cells into tile, as they lie in the rendering (see
+    // CLayerBlockRenderer): what the map's stacked picture is drawn from at the zooms the rendering
+    // serves without scaling up, so that no rendering of the layer needs to be kept for it.
+    void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
+                      int32_t reduction) override;
+
     bool IsCacheValid() const { return m_cacheValid != 0; }
     const CCellRect& GetDirtyRect() const { return m_dirty; }
     const CLayerCache& GetCache() const { return m_cache; }
@@ -158,8 +164,6 @@ private:
     bool Unshare(int32_t first, int32_t end);
     void FreeLines();
     void DrawCellByCell(sdm_cPixels* target, float x, float y, int32_t firstColumn, int32_t firstLine, float step);
-    void RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t originY, const CCellRect& cells,
-                      int32_t reduction) override;
 
     CStringBuf m_name;
     int32_t m_width = 0;

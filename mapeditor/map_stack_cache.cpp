@@ -1,6 +1,7 @@
 #include "mapeditor/map_stack_cache.h"
 
 #include "display/pixels_dx.h"
+#include "foundation/task_threads.h"
 #include "mapeditor/blend_row.h"
 #include "mapeditor/layer_cache.h"
 #include "mapeditor/layer_cache_tile.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <utility>
 
 static_assert(CMapStackCache::kTileSize == CLayerCache::kTileSize, "pieces are the pool's tiles");
@@ -146,13 +148,13 @@ std::vector<CContentRect> CMapStackCache::Update(float zoom)
     // The content starts at (0, 0): nothing before it is ever shown.
     const CContentRect shown{0, 0, INT64_MAX, INT64_MAX};
     std::erase_if(changed, [&](CContentRect& rect) { return (rect = rect.Intersected(shown)).IsEmpty(); });
-    for (const CContentRect& rect : changed) Invalidate(uint32_t(level), rect, zoom);
+    for (const CContentRect& rect : changed) Invalidate(uint32_t(level), rect);
     return changed;
 }
 
-void CMapStackCache::Invalidate(uint32_t level, const CContentRect& rect, float zoom)
+void CMapStackCache::Invalidate(uint32_t level, const CContentRect& rect)
 {
-    // Listed first: redrawing may take pieces back, which changes the list of pieces in memory.
+    // Listed first: pieces out of date all over are let go, which changes the list of pieces in memory.
     std::vector<std::pair<uint32_t, CContentRect>> hits;
     for (const auto& [slot, tile] : m_pictures[level].tiles) {
         const int64_t left = int64_t(slot & 0xFFFF) * kTileSize, top = int64_t(slot >> 16) * kTileSize;
@@ -162,50 +164,151 @@ void CMapStackCache::Invalidate(uint32_t level, const CContentRect& rect, float 
         hits.emplace_back(slot, CContentRect{FloorTo(hit.left, kRedrawSquare), FloorTo(hit.top, kRedrawSquare),
                                              CeilTo(hit.right, kRedrawSquare), CeilTo(hit.bottom, kRedrawSquare)});
     }
+    const std::vector<EntryState> entries = hits.empty() ? std::vector<EntryState>() : VisibleEntries();
     for (const auto& [slot, region] : hits) {
         const uint32_t column = slot & 0xFFFF, row = slot >> 16;
         const int64_t side = region.right - region.left, height = region.bottom - region.top;
         const auto it = m_pictures[level].tiles.find(slot);
         if (it == m_pictures[level].tiles.end()) continue;
         // A piece out of date all over is drawn again when it is next needed.
-        if ((side == kTileSize && height == kTileSize) || !Redraw(level, column, row, it->second, region, zoom))
+        if ((side == kTileSize && height == kTileSize) || !PrepareScratch(1) ||
+            !Redraw(level, column, row, *it->second, region, entries, *m_scratch[0]))
             Release(level, slot);
     }
 }
 
-bool CMapStackCache::Redraw(uint32_t level, uint32_t column, uint32_t row, CLayerCacheTile* tile,
-                            const CContentRect& region, float zoom)
+bool CMapStackCache::Redraw(uint32_t level, uint32_t column, uint32_t row, CLayerCacheTile& tile,
+                            const CContentRect& region, const std::vector<EntryState>& entries, Scratch& scratch) const
 {
     const int64_t left = int64_t(column) * kTileSize, top = int64_t(row) * kTileSize;
-    const bool whole = region == CContentRect{left, top, left + kTileSize, top + kTileSize};
-    sdm_cPixelsDx* target = &tile->pixels;
-    if (!whole) {
-        if (!m_scratch) m_scratch = std::make_unique<sdm_cPixelsDx>(false, nullptr, true);
-        const unsigned w = unsigned(region.right - region.left), h = unsigned(region.bottom - region.top);
-        if (!m_scratch->hasGeometry(w, h, m_depth) && !m_scratch->setGeometry(w, h, m_depth)) return false;
-        target = m_scratch.get();
+    sdm_cPixelsDx& pixels = tile.pixels;
+    if (!pixels.clear(float(region.left - left), float(region.top - top), float(region.right - region.left),
+                      float(region.bottom - region.top), 0.0f, 0.0f, 0.0f))
+        return false;
+    // Below zoom 1 the blocks are drawn reduced, as the layers' reduced renderings hold them; above
+    // it they are drawn at full size and each pixel laid on a square of the picture's.
+    const int32_t reduction = level < 2 ? 4 >> level : 1;
+    const int32_t shift = level > 2 ? int32_t(level) - 2 : 0;
+    const int64_t side = (8 / reduction) << shift; // a block's side in the picture
+    const float zoom = kZooms[level];
+    for (const EntryState& entry : entries) {
+        const CContentRect extent = Extent(entry, zoom);
+        const CContentRect hit = extent.Intersected(region);
+        if (hit.IsEmpty()) continue;
+        // The entry's blocks that reach region, whole: partly covered ones as well, so that every
+        // block is drawn as the layer's own rendering draws it.
+        const CCellRect cells{int32_t((hit.left - extent.left) / side), int32_t((hit.top - extent.top) / side),
+                              int32_t((hit.right - 1 - extent.left) / side),
+                              int32_t((hit.bottom - 1 - extent.top) / side)};
+        entry.layer->RenderBlocks(scratch.cells, cells.left * (8 / reduction), cells.top * (8 / reduction), cells,
+                                  reduction);
+        if (!BlendOnto(pixels, hit.Translated(-left, -top), scratch, hit.left - extent.left - cells.left * side,
+                       hit.top - extent.top - cells.top * side, shift))
+            return false;
     }
-    if (!target->clear(0.0f, 0.0f, 0.0f)) return false;
-    CMapRenderer::DrawScrolled(*m_map, *target, zoom, -region.left, -region.top);
-    // Drawing the layers may have taken pieces back to make room for theirs, this one included.
-    const auto it = m_pictures[level].tiles.find(Slot(column, row));
-    if (it == m_pictures[level].tiles.end() || it->second != tile) return false;
-    if (whole) return true;
-    const uint8_t* from = static_cast<const uint8_t*>(m_scratch->drawBegin());
-    uint8_t* to = static_cast<uint8_t*>(tile->pixels.drawBegin());
-    if (from && to) {
-        const size_t bytesPerPixel = m_depth / 8;
-        const size_t rowBytes = size_t(region.right - region.left) * bytesPerPixel;
-        to += size_t(region.top - top) * tile->pixels.getPitch() + size_t(region.left - left) * bytesPerPixel;
-        for (int64_t y = 0; y < region.bottom - region.top; ++y)
-            std::memcpy(to + size_t(y) * tile->pixels.getPitch(), from + size_t(y) * m_scratch->getPitch(), rowBytes);
-    }
-    if (to) tile->pixels.drawEnd();
-    if (from) m_scratch->drawEnd();
-    return from && to;
+    return true;
 }
 
-CLayerCacheTile* CMapStackCache::Tile(uint32_t level, uint32_t column, uint32_t row, float zoom)
+namespace {
+
+// to[i] = from[(first + i) >> shift] for n pixels: a row of source widened 1 << shift times.
+template <class P>
+void WidenRow(void* to, const void* from, int64_t first, uint32_t n, int32_t shift)
+{
+    P* d = static_cast<P*>(to);
+    const P* s = static_cast<const P*>(from);
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[(first + i) >> shift];
+}
+
+} // namespace
+
+bool CMapStackCache::BlendOnto(sdm_cPixelsDx& target, const CContentRect& rect, Scratch& scratch, int64_t fromX,
+                               int64_t fromY, int32_t shift)
+{
+    sdm_cPixelsDx& source = scratch.cells;
+    auto* to = static_cast<uint8_t*>(target.drawBegin());
+    auto* from = static_cast<const uint8_t*>(source.drawBegin());
+    if (to && from) {
+        const size_t bytesPerPixel = target.getBitsPerPixel() / 8;
+        const uint32_t n = uint32_t(rect.right - rect.left);
+        to += size_t(rect.top) * target.getPitch() + size_t(rect.left) * bytesPerPixel;
+        int64_t widened = -1; // the source row scratch.widened holds
+        for (int64_t y = 0; y < rect.bottom - rect.top; ++y) {
+            const int64_t sourceRow = (fromY + y) >> shift;
+            const uint8_t* row = from + size_t(sourceRow) * source.getPitch();
+            if (shift && sourceRow != widened) {
+                if (bytesPerPixel == 2)
+                    WidenRow<uint16_t>(scratch.widened.data(), row, fromX, n, shift);
+                else
+                    WidenRow<uint32_t>(scratch.widened.data(), row, fromX, n, shift);
+                widened = sourceRow;
+            }
+            BlendPixelRow(to + size_t(y) * target.getPitch(),
+                          shift ? scratch.widened.data() : row + size_t(fromX) * bytesPerPixel, n,
+                          uint32_t(bytesPerPixel));
+        }
+    }
+    if (to) target.drawEnd();
+    if (from) source.drawEnd();
+    return to && from;
+}
+
+bool CMapStackCache::PrepareScratch(unsigned count)
+{
+    // Room for a piece's blocks and one more block each way, at the largest block side drawn.
+    constexpr unsigned kSide = unsigned(kTileSize) + 8;
+    while (m_scratch.size() < count) m_scratch.push_back(std::make_unique<Scratch>());
+    for (unsigned i = 0; i < count; ++i) {
+        Scratch& scratch = *m_scratch[i];
+        if (!scratch.cells.hasGeometry(kSide, kSide, m_depth) && !scratch.cells.setGeometry(kSide, kSide, m_depth))
+            return false;
+        // Sized here, so that drawing a piece never allocates (pieces are drawn on other threads).
+        scratch.widened.resize(size_t(kTileSize) * sizeof(uint32_t));
+    }
+    return true;
+}
+
+void CMapStackCache::DrawMissing(uint32_t level, const CContentRect& rect)
+{
+    auto& tiles = m_pictures[level].tiles;
+    std::vector<std::pair<uint32_t, CLayerCacheTile*>> missing;
+    for (int64_t top = FloorTo(rect.top, kTileSize); top < rect.bottom; top += kTileSize)
+        for (int64_t left = FloorTo(rect.left, kTileSize); left < rect.right; left += kTileSize) {
+            const uint32_t slot = Slot(uint32_t(left / kTileSize), uint32_t(top / kTileSize));
+            if (tiles.contains(slot)) continue;
+            CLayerCacheTile* tile = CLayerTilePool::Instance().Acquire(this, level, slot, m_depth);
+            if (!tile) break;
+            tiles[slot] = tile;
+            missing.emplace_back(slot, tile);
+        }
+    // A pool too small for them all took some back for the later ones.
+    std::erase_if(missing, [&](const auto& piece) {
+        const auto it = tiles.find(piece.first);
+        return it == tiles.end() || it->second != piece.second;
+    });
+    CTaskThreads& threads = CTaskThreads::Shared();
+    const unsigned count = unsigned(std::min<size_t>(std::max(threads.Count(), 1u), missing.size()));
+    std::vector<uint8_t> drawn(missing.size(), 0);
+    if (count > 0 && PrepareScratch(count)) {
+        const std::vector<EntryState> entries = VisibleEntries();
+        auto draw = [&](unsigned part) {
+            for (size_t i = part; i < missing.size(); i += count) {
+                const auto [slot, tile] = missing[i];
+                const int64_t left = int64_t(slot & 0xFFFF) * kTileSize, top = int64_t(slot >> 16) * kTileSize;
+                drawn[i] = Redraw(level, slot & 0xFFFF, slot >> 16, *tile,
+                                  CContentRect{left, top, left + kTileSize, top + kTileSize}, entries, *m_scratch[part]);
+            }
+        };
+        std::vector<std::future<void>> others;
+        for (unsigned part = 1; part < count; ++part) others.push_back(threads.Run([&draw, part] { draw(part); }));
+        draw(0);
+        for (std::future<void>& other : others) other.wait();
+    }
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (!drawn[i]) Release(level, missing[i].first);
+}
+
+CLayerCacheTile* CMapStackCache::Tile(uint32_t level, uint32_t column, uint32_t row)
 {
     auto& tiles = m_pictures[level].tiles;
     const uint32_t slot = Slot(column, row);
@@ -217,7 +320,8 @@ CLayerCacheTile* CMapStackCache::Tile(uint32_t level, uint32_t column, uint32_t 
     if (!tile) return nullptr;
     tiles[slot] = tile;
     const int64_t left = int64_t(column) * kTileSize, top = int64_t(row) * kTileSize;
-    if (!Redraw(level, column, row, tile, CContentRect{left, top, left + kTileSize, top + kTileSize}, zoom)) {
+    if (!PrepareScratch(1) || !Redraw(level, column, row, *tile, CContentRect{left, top, left + kTileSize, top + kTileSize},
+                                      VisibleEntries(), *m_scratch[0])) {
         Release(level, slot);
         return nullptr;
     }
@@ -248,13 +352,14 @@ bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const
         return false;
     sdm_cSurface& surface = *target->m_pddSurface;
     if (surface.IsLost() || surface.IsBusy()) return false;
+    DrawMissing(uint32_t(level), onTarget);
     uint8_t* bits = static_cast<uint8_t*>(target->drawBegin());
     if (!bits) return false;
     const size_t bytesPerPixel = depth / 8;
     bool ok = true;
     for (int64_t top = FloorTo(onTarget.top, kTileSize); ok && top < onTarget.bottom; top += kTileSize) {
         for (int64_t left = FloorTo(onTarget.left, kTileSize); ok && left < onTarget.right; left += kTileSize) {
-            CLayerCacheTile* tile = Tile(uint32_t(level), uint32_t(left / kTileSize), uint32_t(top / kTileSize), zoom);
+            CLayerCacheTile* tile = Tile(uint32_t(level), uint32_t(left / kTileSize), uint32_t(top / kTileSize));
             ok = tile && tile->pixels.hasSameFormat(*target);
             const uint8_t* tileBits = ok ? static_cast<const uint8_t*>(tile->pixels.drawBegin()) : nullptr;
             if (!tileBits) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "display/pixels_dx.h"
 #include "mapeditor/layer_tile_owner.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct CContentRect
     int64_t bottom = 0;
 
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    CContentRect Translated(int64_t dx, int64_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     CContentRect Intersected(const CContentRect& other) const;
     bool operator==(const CContentRect&) const = default;
 };
@@ -114,19 +116,38 @@ private:
 
     std::vector<EntryState> VisibleEntries() const;
     static CContentRect Extent(const EntryState& entry, float zoom);
-    void Invalidate(uint32_t level, const CContentRect& rect, float zoom);
+    void Invalidate(uint32_t level, const CContentRect& rect);
     // The piece at (column, row), drawn whole when it is not in memory; null when none can be had.
-    CLayerCacheTile* Tile(uint32_t level, uint32_t column, uint32_t row, float zoom);
-    // Draws region (content pixels inside the piece at column, row) of the piece again; false when
-    // the piece was taken back meanwhile.
-    bool Redraw(uint32_t level, uint32_t column, uint32_t row, CLayerCacheTile* tile, const CContentRect& region,
-                float zoom);
+    CLayerCacheTile* Tile(uint32_t level, uint32_t column, uint32_t row);
+    // What one thread draws pieces with: an entry's blocks before they are laid on a piece, and a
+    // row of them widened for a zoom above 1.
+    struct Scratch
+    {
+        sdm_cPixelsDx cells{false, nullptr, true};
+        std::vector<uint8_t> widened;
+    };
+    // Draws region (content pixels inside the piece at column, row) of the piece again, straight
+    // from the cells of entries, block by block, with the pixels the layers' renderings give at that
+    // zoom: those renderings are then never made for the picture, which spares the memory and the
+    // time of one full picture per layer. False when a buffer cannot be drawn on. Touches nothing
+    // but the piece and scratch, so that pieces can be drawn on several threads at once.
+    bool Redraw(uint32_t level, uint32_t column, uint32_t row, CLayerCacheTile& tile, const CContentRect& region,
+                const std::vector<EntryState>& entries, Scratch& scratch) const;
+    // Lays scratch's blocks on rect of target, black transparent: target pixel (rect.left + i,
+    // rect.top + j) takes block pixel ((fromX + i) >> shift, (fromY + j) >> shift).
+    static bool BlendOnto(sdm_cPixelsDx& target, const CContentRect& rect, Scratch& scratch, int64_t fromX,
+                          int64_t fromY, int32_t shift);
+    // Makes count scratches ready for the current depth; false when memory runs out.
+    bool PrepareScratch(unsigned count);
+    // Draws the pieces of rect at level that are not in memory, one share of them on each of the
+    // process's threads. Pieces that cannot be had are left to be drawn one by one.
+    void DrawMissing(uint32_t level, const CContentRect& rect);
     void Release(uint32_t level, uint32_t slot);
     static uint32_t Slot(uint32_t column, uint32_t row) { return row << 16 | column; }
 
     const CTileMap* m_map = nullptr;
     unsigned m_depth = 0;
     Picture m_pictures[kZoomCount];
-    // Where a part of a piece is drawn before it is copied into the piece.
-    std::unique_ptr<sdm_cPixelsDx> m_scratch;
+    // One for each thread that draws pieces at once.
+    std::vector<std::unique_ptr<Scratch>> m_scratch;
 };
