@@ -478,29 +478,43 @@ public:
         const sdm_cSurface* surface = tile.m_pddSurface.get();
         m_ready = surface && !surface->IsLost() && !surface->IsBusy() && (side == 8 || side == 4 || side == 2) &&
                   (tile.getBitsPerPixel() == 16 || tile.getBitsPerPixel() == 32);
+        m_bytesPerPixel = tile.getBitsPerPixel() / 8;
         for (int32_t i = 0; i < side; ++i) {
             m_forward[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side));
             m_reversed[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side), true);
         }
     }
 
-    // The block of source whose top-left pixel is (sourceX, sourceY) onto the tile at (x, y).
-    bool Copy(const sdm_cPixelsDx& source, int32_t x, int32_t y, float sourceX, float sourceY, bool mirrorX, bool mirrorY)
+    // Where the block of source whose top-left pixel is (sourceX, sourceY) starts, when this writer
+    // can copy it (null: the library must), its rows asked of the memory at once: blocks come from
+    // anywhere in a tile picture, and the copy of a few pixels is over long before a row would
+    // arrive from main memory, so blocks are located a run ahead of their copies.
+    const uint8_t* Locate(const sdm_cPixelsDx& source, float sourceX, float sourceY, bool mirrorY)
     {
         if (&source != m_source) Take(source);
         const int32_t sx = int32_t(sourceX), sy = int32_t(sourceY);
         if (!m_sourceReady || float(sx) != sourceX || float(sy) != sourceY || sx < 0 || sy < 0 ||
-            int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight || x < 0 || y < 0 ||
-            int64_t(x) + m_side > int64_t(m_tile.getWidth()) || int64_t(y) + m_side > int64_t(m_tile.getHeight()))
+            int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight)
+            return nullptr;
+        const uint8_t* from = m_sourceBits + size_t(sy) * m_sourcePitch + size_t(sx) * m_bytesPerPixel;
+        const uint32_t* rows = mirrorY ? m_reversed : m_forward;
+        for (int32_t j = 0; j < m_side; ++j) __builtin_prefetch(from + size_t(rows[j]) * m_sourcePitch);
+        return from;
+    }
+
+    // The block Locate found at from onto the tile at (x, y); false when it does not lie wholly inside.
+    bool Copy(const uint8_t* from, int32_t x, int32_t y, bool mirrorX, bool mirrorY)
+    {
+        if (x < 0 || y < 0 || int64_t(x) + m_side > int64_t(m_tile.getWidth()) ||
+            int64_t(y) + m_side > int64_t(m_tile.getHeight()))
             return false;
-        const uint8_t* from = m_sourceBits + size_t(sy) * m_sourcePitch;
-        uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch();
+        uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch() + size_t(x) * m_bytesPerPixel;
         const uint32_t* columns = mirrorX ? m_reversed : m_forward;
         const uint32_t* rows = mirrorY ? m_reversed : m_forward;
-        if (m_tile.getBitsPerPixel() == 16)
-            CopyPixels<uint16_t>(to + size_t(x) * 2, from + size_t(sx) * 2, columns, rows);
+        if (m_bytesPerPixel == 2)
+            CopyPixels<uint16_t>(to, from, columns, rows);
         else
-            CopyPixels<uint32_t>(to + size_t(x) * 4, from + size_t(sx) * 4, columns, rows);
+            CopyPixels<uint32_t>(to, from, columns, rows);
         return true;
     }
 
@@ -558,6 +572,7 @@ private:
     sdm_cPixelsDx& m_tile;
     int32_t m_side;
     bool m_ready = false;
+    size_t m_bytesPerPixel = 0; // of the tile, and of every source it copies from
     uint32_t m_forward[8] = {};
     uint32_t m_reversed[8] = {};
     const sdm_cPixelsDx* m_source = nullptr;
@@ -581,20 +596,50 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
                float((cells.right - cells.left + 1) * side), float((cells.bottom - cells.top + 1) * side), 0.0f, 0.0f,
                0.0f);
     CBlockWriter writer(tile, side);
+    // A run of a line's blocks: first where each comes from, its rows asked for as they are found,
+    // then the copies, which find the rows arrived.
+    struct Block
+    {
+        int32_t column;
+        const CTileSet* tileSet;
+        const uint8_t* from; // null: the library copies it
+        CMapCell cell;
+    };
+    constexpr int32_t kRun = 64;
+    Block run[kRun];
+    int32_t lastIndex = -1;
+    const CTileSet* lastTileSet = nullptr;
     for (int32_t l = cells.top; l <= cells.bottom; ++l) {
         const CMapCell* line = m_rows[l];
-        for (int32_t c = cells.left; c <= cells.right; ++c) {
-            const CMapCell cell = line[c];
-            if (cell.IsEmpty()) continue;
-            const CTileSet* tileSet = GetTileSet(int32_t(cell.TileSetIndex()));
-            if (!tileSet) continue;
-            if (writer.Copy(*tileSet, c * side - originX, l * side - originY, tileSet->BlockX(cell),
-                            tileSet->BlockY(cell), cell.MirrorX(), cell.MirrorY()))
-                continue;
-            // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
-            // rendering would pick.
-            tile.copy(tileSet, float(c * side - originX), float(l * side - originY), float(side), float(side),
-                      tileSet->BlockX(cell), tileSet->BlockY(cell), 8, 8, cell.MirrorX(), cell.MirrorY());
+        // Lines are blocks of memory of their own: the next one's cells are asked for meanwhile.
+        if (l < cells.bottom) {
+            const auto* next = reinterpret_cast<const char*>(m_rows[l + 1] + cells.left);
+            const auto* end = reinterpret_cast<const char*>(m_rows[l + 1] + cells.right + 1);
+            for (; next < end; next += 64) __builtin_prefetch(next);
+        }
+        for (int32_t first = cells.left; first <= cells.right; first += kRun) {
+            int32_t count = 0;
+            for (int32_t c = first; c <= std::min(cells.right, first + kRun - 1); ++c) {
+                const CMapCell cell = line[c];
+                if (cell.IsEmpty()) continue;
+                if (int32_t(cell.TileSetIndex()) != lastIndex) {
+                    lastIndex = int32_t(cell.TileSetIndex());
+                    lastTileSet = GetTileSet(lastIndex);
+                }
+                if (!lastTileSet) continue;
+                const float sourceX = lastTileSet->BlockX(cell), sourceY = lastTileSet->BlockY(cell);
+                run[count++] = Block{c, lastTileSet, writer.Locate(*lastTileSet, sourceX, sourceY, cell.MirrorY()), cell};
+            }
+            for (int32_t k = 0; k < count; ++k) {
+                const Block& block = run[k];
+                const CMapCell cell = block.cell;
+                const int32_t x = block.column * side - originX, y = l * side - originY;
+                if (block.from && writer.Copy(block.from, x, y, cell.MirrorX(), cell.MirrorY())) continue;
+                // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
+                // rendering would pick.
+                tile.copy(block.tileSet, float(x), float(y), float(side), float(side), block.tileSet->BlockX(cell),
+                          block.tileSet->BlockY(cell), 8, 8, cell.MirrorX(), cell.MirrorY());
+            }
         }
     }
 }

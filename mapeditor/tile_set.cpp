@@ -93,16 +93,6 @@ bool CTileSet::MakeMissing(const char* fileName)
     return true;
 }
 
-float CTileSet::BlockX(const CMapCell& cell) const
-{
-    return IsMissing() ? 0.0f : float(cell.SourceX());
-}
-
-float CTileSet::BlockY(const CMapCell& cell) const
-{
-    return IsMissing() ? 0.0f : float(cell.SourceY());
-}
-
 CStringBuf CTileSet::GetFileName() const
 {
     if (IsMissing()) return CStringBuf(m_missingFileName.c_str());

@@ -2,12 +2,12 @@
 #include "display/win32_pixels.h"
 #include "foundation/file_watch_listener.h"
 #include "foundation/string_buf.h"
+#include "mapeditor/map_cell.h"
 
 #include <cstdint>
 #include <string>
 
 class CFileWatchList;
-struct CMapCell;
 
 // A tile picture: a whole 8-bit paletted picture imported from a file, whose 8x8-pixel blocks the
 // map cells show. Its pixels are kept in the display's format for drawing and its 8-bit picture
@@ -37,8 +37,9 @@ public:
     const std::string& GetPath() const { return m_path; }
     // Where the block a cell of this tile set shows lies in its pixels: the cell's source position,
     // or the pattern's for a missing picture.
-    float BlockX(const CMapCell& cell) const;
-    float BlockY(const CMapCell& cell) const;
+    // Inline: the map's pictures ask it for every cell they draw.
+    float BlockX(const CMapCell& cell) const { return m_missing ? 0.0f : float(cell.SourceX()); }
+    float BlockY(const CMapCell& cell) const { return m_missing ? 0.0f : float(cell.SourceY()); }
 
     // The recorded file name cut at its last "." (grass.pcx gives grass); empty without a watch.
     CStringBuf GetName() const;
