@@ -32,7 +32,9 @@
 //    The zoom is put back outside the timing;
 //  - FirstWheelStep/from:Z: the same step to a zoom never shown: before each step (not timed) every
 //    cached picture is let go (the layers' and the stacked map's, as in a session that just
-//    started) and the view is painted at the zoom it starts from. Goal at 3840 x 2160: under 50 ms;
+//    started) and the view is painted at the zoom it starts from. Goal at 3840 x 2160: under 50 ms.
+//    The pieces are drawn on every core, so the time that counts is the wall time (Time), not the
+//    process's CPU time; 20 steps, since a few are too noisy to compare;
 //  - CaptureBrushByDrag: a left press at the picture's top-left corner in the current tiles view,
 //    a move to its bottom-right corner and the release, which makes the brush of the 128 x 128
 //    blocks of the whole 1024 x 1024 picture (the repaint the release asks for is not timed);
@@ -477,8 +479,8 @@ void BM_WheelZoomIn(benchmark::State& state)
         start.Back();
         start.view.repaint();
     };
-    // Once untimed: the layers' caches then hold the tiles the zoomed view shows, as they do once
-    // the user has been there (their first drawing is the layer cache's own figure).
+    // Once untimed: the stacked map then holds the pieces the zoomed view shows, as it does once
+    // the user has been there (their first drawing is FirstWheelStep's figure).
     start.StepIn();
     back();
     bool zoomed = true;
@@ -568,7 +570,7 @@ BENCHMARK(BM_Repaint)->Apply([](auto* b) { Screens(b, "zoom%", {100, 25}); });
 BENCHMARK(BM_RepaintClientArea)->Apply([](auto* b) { Screens(b, "zoom%", {100}); });
 BENCHMARK(BM_ScrollStep)->Apply([](auto* b) { Screens(b, "zoom%", {100, 25}); });
 BENCHMARK(BM_WheelZoomIn)->Apply([](auto* b) { Screens(b, "from%", {25, 100}); });
-BENCHMARK(BM_FirstWheelStep)->Apply([](auto* b) { Screens(b, "from%", {25, 100}); })->Iterations(5);
+BENCHMARK(BM_FirstWheelStep)->Apply([](auto* b) { Screens(b, "from%", {25, 100}); })->Iterations(20);
 BENCHMARK(BM_MemcpyOfPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_CaptureBrushByDrag)->Arg(1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_CaptureBrushFill)->Arg(1080)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

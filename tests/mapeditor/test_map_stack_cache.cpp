@@ -220,6 +220,31 @@ TEST_F(MapStackCacheTest, AnEditRedrawsOnlyTheCellsItChanged)
     }
 }
 
+TEST_F(MapStackCacheTest, ManyPiecesAreDrawnAtOnceFromTheCellsAlone)
+{
+    // A view of several pieces with none in memory: they are drawn on every core at once, each
+    // straight from the entries' cells, and no layer makes a rendering of its own for them.
+    constexpr unsigned kWide = 700, kTall = 560;
+    auto layerTiles = [] {
+        uint32_t count = 0;
+        for (const char* name : {"Ground", "Props", "Top"}) count += FindMapLayer(name)->GetCache().GetTileCountInMemory();
+        return count;
+    };
+    stack.ShowMap(&map);
+    for (float zoom : kZooms) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        stack.DropAll();
+        const uint32_t before = layerTiles();
+        auto drawn = MakeBuffer(kWide, kTall, kGround);
+        ASSERT_TRUE(stack.Draw(*drawn, 0, 0, CContentRect{0, 0, kWide, kTall}, zoom));
+        EXPECT_EQ(before, layerTiles());
+        EXPECT_GE(stack.GetTileCountInMemory(zoom), 2u);
+        auto expected = MakeBuffer(kWide, kTall, kGround);
+        CMapRenderer::DrawScrolled(map, *expected, zoom, 0, 0);
+        EXPECT_TRUE(ReadPixels(*expected) == ReadPixels(*drawn));
+    }
+}
+
 TEST_F(MapStackCacheTest, AnotherMapDropsThePicture)
 {
     stack.ShowMap(&map);
