@@ -9,12 +9,10 @@
 #include "mapeditor/map_field.h"
 #include "mapeditor/map_layer.h"
 #include "mapeditor/map_layer_registry.h"
-#include "mapeditor/map_renderer.h"
 #include "mapeditor/tile_map.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <future>
 #include <utility>
 
