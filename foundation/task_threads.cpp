@@ -1,6 +1,8 @@
 #include "foundation/task_threads.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -32,13 +34,45 @@ void CTaskThreads::Queue(std::function<void()> task)
         task();
         return;
     }
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        // Threads start as tasks come, up to the number asked for.
-        if (m_threads.size() < m_count) m_threads.emplace_back([this] { Serve(); });
+        // Threads start as tasks come, up to the number asked for. One the system refuses leaves
+        // the tasks to those there are; with none at all, the task runs here rather than never.
+        if (m_threads.size() < m_count) {
+            try {
+                m_threads.emplace_back([this] { Serve(); });
+            } catch (const std::system_error&) {
+            }
+        }
+        queued = !m_threads.empty();
+        if (queued) m_tasks.push_back(std::move(task));
     }
-    m_ready.notify_one();
+    if (queued)
+        m_ready.notify_one();
+    else
+        task();
+}
+
+void CTaskThreads::RunParts(unsigned parts, const std::function<void(unsigned)>& part)
+{
+    std::vector<std::future<void>> others;
+    others.reserve(parts);
+    std::exception_ptr thrown;
+    try {
+        for (unsigned i = 1; i < parts; ++i) others.push_back(Run([&part, i] { part(i); }));
+        if (parts > 0) part(0);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    for (std::future<void>& other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            if (!thrown) thrown = std::current_exception();
+        }
+    }
+    if (thrown) std::rethrow_exception(thrown);
 }
 
 void CTaskThreads::Serve()

@@ -23,7 +23,8 @@ public:
 
     // The process's own threads, one a core, started with the first task given and kept until the
     // process ends: for short tasks of any subsystem (bands of a PNG, an export's text written while
-    // its pictures are drawn), which a thread started for each would cost as much as they save. Its
+    // its pictures are drawn, pieces of the map view's picture), which a thread started for each
+    // would cost as much as they save. Its
     // tasks must not wait for one another: a task waiting for one queued behind it would wait for
     // ever once every thread waits. In a child forked from the process (a plugin's), tasks run on
     // the thread that gives them.
@@ -41,6 +42,11 @@ public:
         Queue([packaged] { (*packaged)(); });
         return result;
     }
+
+    // Runs part(0) to part(parts - 1) at once, part 0 on the calling thread and the others on the
+    // threads, and returns once every part has run, even when one throws (what the first one threw
+    // then reaches the caller): the parts may use what lies on the caller's stack.
+    void RunParts(unsigned parts, const std::function<void(unsigned)>& part);
 
 private:
     void Queue(std::function<void()> task);

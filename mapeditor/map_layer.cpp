@@ -518,6 +518,7 @@ public:
         return true;
     }
 
+private:
     template <class P>
     void CopyPixels(uint8_t* to, const uint8_t* from, const uint32_t* columns, const uint32_t* rows) const
     {
@@ -529,7 +530,6 @@ public:
         }
     }
 
-private:
     // What a tile set allows, looked at once for all the blocks of it this piece shows.
     void Take(const sdm_cPixelsDx& source)
     {

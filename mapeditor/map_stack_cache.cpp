@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <utility>
 
 static_assert(CMapStackCache::kTileSize == CLayerCache::kTileSize, "pieces are the pool's tiles");
@@ -187,7 +186,8 @@ bool CMapStackCache::Redraw(uint32_t level, uint32_t column, uint32_t row, CLaye
     // it they are drawn at full size and each pixel laid on a square of the picture's.
     const int32_t reduction = level < 2 ? 4 >> level : 1;
     const int32_t shift = level > 2 ? int32_t(level) - 2 : 0;
-    const int64_t side = (8 / reduction) << shift; // a block's side in the picture
+    const int32_t blockPixels = 8 / reduction;       // a block's side in the scratch
+    const int64_t side = int64_t(blockPixels) << shift; // and in the picture
     const float zoom = kZooms[level];
     for (const EntryState& entry : entries) {
         const CContentRect extent = Extent(entry, zoom);
@@ -198,8 +198,7 @@ bool CMapStackCache::Redraw(uint32_t level, uint32_t column, uint32_t row, CLaye
         const CCellRect cells{int32_t((hit.left - extent.left) / side), int32_t((hit.top - extent.top) / side),
                               int32_t((hit.right - 1 - extent.left) / side),
                               int32_t((hit.bottom - 1 - extent.top) / side)};
-        entry.layer->RenderBlocks(scratch.cells, cells.left * (8 / reduction), cells.top * (8 / reduction), cells,
-                                  reduction);
+        entry.layer->RenderBlocks(scratch.cells, cells.left * blockPixels, cells.top * blockPixels, cells, reduction);
         if (!BlendOnto(pixels, hit.Translated(-left, -top), scratch, hit.left - extent.left - cells.left * side,
                        hit.top - extent.top - cells.top * side, shift))
             return false;
@@ -285,22 +284,18 @@ void CMapStackCache::DrawMissing(uint32_t level, const CContentRect& rect)
         return it == tiles.end() || it->second != piece.second;
     });
     CTaskThreads& threads = CTaskThreads::Shared();
-    const unsigned count = unsigned(std::min<size_t>(std::max(threads.Count(), 1u), missing.size()));
+    const unsigned count = unsigned(std::min<size_t>(threads.Count(), missing.size()));
     std::vector<uint8_t> drawn(missing.size(), 0);
     if (count > 0 && PrepareScratch(count)) {
         const std::vector<EntryState> entries = VisibleEntries();
-        auto draw = [&](unsigned part) {
+        threads.RunParts(count, [&](unsigned part) {
             for (size_t i = part; i < missing.size(); i += count) {
                 const auto [slot, tile] = missing[i];
                 const int64_t left = int64_t(slot & 0xFFFF) * kTileSize, top = int64_t(slot >> 16) * kTileSize;
                 drawn[i] = Redraw(level, slot & 0xFFFF, slot >> 16, *tile,
                                   CContentRect{left, top, left + kTileSize, top + kTileSize}, entries, *m_scratch[part]);
             }
-        };
-        std::vector<std::future<void>> others;
-        for (unsigned part = 1; part < count; ++part) others.push_back(threads.Run([&draw, part] { draw(part); }));
-        draw(0);
-        for (std::future<void>& other : others) other.wait();
+        });
     }
     for (size_t i = 0; i < missing.size(); ++i)
         if (!drawn[i]) Release(level, missing[i].first);

@@ -53,6 +53,32 @@ TEST(TaskThreadsTest, WhatATaskThrowsReachesItsFutureAndTheThreadsGoOn)
     EXPECT_EQ(next.get(), 7);
 }
 
+TEST(TaskThreadsTest, PartsRunOnceEachAndTheCallReturnsOnlyWhenAllHaveRunEvenWhenOneThrows)
+{
+    struct Case
+    {
+        unsigned parts;
+        int throwing; // the part that throws, -1 for none
+    };
+    const Case cases[] = {{1, -1}, {5, -1}, {5, 0}, {5, 4}};
+    CTaskThreads threads(3);
+    for (const Case& c : cases) {
+        std::vector<std::atomic<int>> runs(c.parts);
+        auto part = [&](unsigned i) {
+            if (int(i) == c.throwing) throw std::runtime_error("part failed");
+            // Slow enough that a call returning before its parts end would see them unfinished.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ++runs[i];
+        };
+        if (c.throwing < 0)
+            threads.RunParts(c.parts, part);
+        else
+            EXPECT_THROW(threads.RunParts(c.parts, part), std::runtime_error);
+        for (unsigned i = 0; i < c.parts; ++i)
+            EXPECT_EQ(runs[i].load(), int(i) == c.throwing ? 0 : 1) << c.parts << " parts, part " << i;
+    }
+}
+
 TEST(TaskThreadsTest, DestroyingThemLetsTheTasksGivenFinish)
 {
     std::atomic<int> finished{0};
