@@ -74,7 +74,8 @@ void TransferSameFormat(const Plane& dst, const Plane& src, const sdm_sBltFx& fx
     const bool keyed = fx.colorKey && fx.keyValue <= static_cast<P>(~P(0));
     const P key = static_cast<P>(fx.keyValue);
     const bool reversedX = sw == dw && fx.mirrorX && !keyed;
-    static std::vector<std::uint32_t> columns;
+    // Per thread: pieces of a picture may be drawn on several at once.
+    static thread_local std::vector<std::uint32_t> columns;
     if (!unscaledX && !reversedX) sdm_MapSourcePixels(columns, src.rect.left, sw, dw, fx.mirrorX);
     std::int64_t previousSy = -1;
     const P* previousRow = nullptr;
