@@ -4,6 +4,7 @@
 #include "display/drawing_context.h"
 #include "display/surface_memory.h"
 #include "display/test_seams.h"
+#include "foundation/task_threads.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -271,12 +272,35 @@ sdm_Result sdm_cSurface::Blt(const sdm_sRect* dstRect, sdm_cSurface* src, const 
     const sdm_sPixelFormat& sf = src->m_desc.pixelFormat;
     const bool same = df.bitCount == sf.bitCount && df.redMask == sf.redMask && df.greenMask == sf.greenMask &&
                       df.blueMask == sf.blueMask;
-    if (same && df.bitCount == 16)
-        TransferSameFormat<std::uint16_t>(dst, from, fx);
-    else if (same)
-        TransferSameFormat<std::uint32_t>(dst, from, fx);
-    else
-        TransferConverting(dst, df, from, sf, fx);
+    auto transfer = [&](const Plane& to, const Plane& source) {
+        if (same && df.bitCount == 16)
+            TransferSameFormat<std::uint16_t>(to, source, fx);
+        else if (same)
+            TransferSameFormat<std::uint32_t>(to, source, fx);
+        else
+            TransferConverting(to, df, source, sf, fx);
+    };
+    // A large copy of rows as they are (a viewport presented into the front) is cut into bands of
+    // rows, one a thread: it goes no faster than one core moves memory.
+    const std::int32_t rows = d.bottom - d.top;
+    const bool rowForRow = rows == s.bottom - s.top && !fx.mirrorY;
+    CTaskThreads& threads = CTaskThreads::Shared();
+    const unsigned parts =
+        rowForRow ? threads.PartsFor(std::uint64_t(rows) * std::uint64_t(d.right - d.left) * (df.bitCount / 8)) : 1;
+    if (parts == 1) {
+        transfer(dst, from);
+        return SDM_OK;
+    }
+    threads.RunParts(parts, [&](unsigned band) {
+        const std::int32_t first = std::int32_t(std::int64_t(rows) * band / parts);
+        const std::int32_t end = std::int32_t(std::int64_t(rows) * (band + 1) / parts);
+        Plane to = dst, source = from;
+        to.rect.top = dst.rect.top + first;
+        to.rect.bottom = dst.rect.top + end;
+        source.rect.top = from.rect.top + first;
+        source.rect.bottom = from.rect.top + end;
+        transfer(to, source);
+    });
     return SDM_OK;
 }
 

@@ -6,6 +6,11 @@
 
 #include <unistd.h>
 
+namespace {
+// The threads that a CTaskThreads runs, each set to it.
+thread_local const CTaskThreads* t_servedBy = nullptr;
+} // namespace
+
 CTaskThreads::CTaskThreads(unsigned count) : m_count(std::max(1u, count)), m_owner(::getpid()) {}
 
 CTaskThreads& CTaskThreads::Shared()
@@ -56,6 +61,12 @@ void CTaskThreads::Queue(std::function<void()> task)
 
 void CTaskThreads::RunParts(unsigned parts, const std::function<void(unsigned)>& part)
 {
+    // Given by one of these threads, the parts run here: waiting for parts queued behind the tasks
+    // of threads that all wait likewise would be waiting for ever.
+    if (t_servedBy == this) {
+        for (unsigned i = 0; i < parts; ++i) part(i);
+        return;
+    }
     std::vector<std::future<void>> others;
     others.reserve(parts);
     std::exception_ptr thrown;
@@ -77,6 +88,7 @@ void CTaskThreads::RunParts(unsigned parts, const std::function<void(unsigned)>&
 
 void CTaskThreads::Serve()
 {
+    t_servedBy = this;
     for (;;) {
         std::function<void()> task;
         {

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -43,9 +44,15 @@ public:
         return result;
     }
 
+    // How many parts a job that moves bytes of memory is worth cutting into: one a thread, but one
+    // alone below a size where handing a part to another thread costs more than it saves.
+    unsigned PartsFor(uint64_t bytes) const { return bytes >= kBytesWorthAThread ? m_count : 1; }
+    static constexpr uint64_t kBytesWorthAThread = uint64_t(1) << 20;
+
     // Runs part(0) to part(parts - 1) at once, part 0 on the calling thread and the others on the
     // threads, and returns once every part has run, even when one throws (what the first one threw
-    // then reaches the caller): the parts may use what lies on the caller's stack.
+    // then reaches the caller): the parts may use what lies on the caller's stack. Called from one
+    // of these threads, the parts run one after another on it.
     void RunParts(unsigned parts, const std::function<void(unsigned)>& part);
 
 private:

@@ -346,34 +346,58 @@ bool CMapStackCache::Draw(sdm_cPixels& targetPixels, int32_t x, int32_t y, const
     sdm_cSurface& surface = *target->m_pddSurface;
     if (surface.IsLost() || surface.IsBusy()) return false;
     DrawMissing(uint32_t(level), onTarget);
-    uint8_t* bits = static_cast<uint8_t*>(target->drawBegin());
-    if (!bits) return false;
-    const size_t bytesPerPixel = depth / 8;
-    bool ok = true;
-    for (int64_t top = FloorTo(onTarget.top, kTileSize); ok && top < onTarget.bottom; top += kTileSize) {
-        for (int64_t left = FloorTo(onTarget.left, kTileSize); ok && left < onTarget.right; left += kTileSize) {
+    // Every piece the area shows is had first, then held for reading while the rows are laid on
+    // the target, a band of rows on each of the process's threads for a large area.
+    struct Shown
+    {
+        CLayerCacheTile* tile;
+        const uint8_t* bits;
+        CContentRect part; // of the area, in the piece whose top-left corner is (left, top)
+        int64_t left, top;
+    };
+    std::vector<Shown> shown;
+    for (int64_t top = FloorTo(onTarget.top, kTileSize); top < onTarget.bottom; top += kTileSize)
+        for (int64_t left = FloorTo(onTarget.left, kTileSize); left < onTarget.right; left += kTileSize) {
             CLayerCacheTile* tile = Tile(uint32_t(level), uint32_t(left / kTileSize), uint32_t(top / kTileSize));
-            ok = tile && tile->pixels.hasSameFormat(*target);
-            const uint8_t* tileBits = ok ? static_cast<const uint8_t*>(tile->pixels.drawBegin()) : nullptr;
-            if (!tileBits) {
-                ok = false;
-                break;
-            }
-            const CContentRect part = onTarget.Intersected(CContentRect{left, top, left + kTileSize, top + kTileSize});
-            const size_t tilePitch = tile->pixels.getPitch(), pitch = target->getPitch();
-            for (int64_t row = part.top; row < part.bottom; ++row) {
-                uint8_t* to = bits + size_t(row + dy) * pitch + size_t(part.left + dx) * bytesPerPixel;
-                const uint8_t* from = tileBits + size_t(row - top) * tilePitch + size_t(part.left - left) * bytesPerPixel;
-                const uint32_t n = uint32_t(part.right - part.left);
-                const auto* under = ground ? static_cast<const uint8_t*>(ground(int32_t(row + dy))) : nullptr;
-                if (under)
-                    BlendPixelRowOnto(to, from, under + size_t(part.left + dx) * bytesPerPixel, n, uint32_t(bytesPerPixel));
-                else
-                    BlendPixelRow(to, from, n, uint32_t(bytesPerPixel));
-            }
-            tile->pixels.drawEnd();
+            if (!tile || !tile->pixels.hasSameFormat(*target)) return false;
+            shown.push_back(Shown{tile, nullptr,
+                                  onTarget.Intersected(CContentRect{left, top, left + kTileSize, top + kTileSize}), left, top});
         }
+    // A pool too small for the whole area took some of them back for the later ones.
+    const auto& tiles = m_pictures[level].tiles;
+    for (const Shown& piece : shown) {
+        const auto it = tiles.find(Slot(uint32_t(piece.left / kTileSize), uint32_t(piece.top / kTileSize)));
+        if (it == tiles.end() || it->second != piece.tile) return false;
     }
-    target->drawEnd();
-    return ok;
+    bool ok = true;
+    for (Shown& piece : shown) ok = (piece.bits = static_cast<const uint8_t*>(piece.tile->pixels.drawBegin())) && ok;
+    uint8_t* bits = ok ? static_cast<uint8_t*>(target->drawBegin()) : nullptr;
+    if (bits) {
+        const size_t bytesPerPixel = depth / 8, pitch = target->getPitch();
+        const int64_t rows = onTarget.bottom - onTarget.top;
+        CTaskThreads& threads = CTaskThreads::Shared();
+        const unsigned parts = threads.PartsFor(uint64_t(rows * (onTarget.right - onTarget.left)) * bytesPerPixel);
+        threads.RunParts(parts, [&](unsigned band) {
+            const int64_t first = onTarget.top + rows * band / parts, end = onTarget.top + rows * (band + 1) / parts;
+            for (const Shown& piece : shown) {
+                const size_t tilePitch = piece.tile->pixels.getPitch();
+                const uint32_t n = uint32_t(piece.part.right - piece.part.left);
+                for (int64_t row = std::max(first, piece.part.top); row < std::min(end, piece.part.bottom); ++row) {
+                    uint8_t* to = bits + size_t(row + dy) * pitch + size_t(piece.part.left + dx) * bytesPerPixel;
+                    const uint8_t* from = piece.bits + size_t(row - piece.top) * tilePitch +
+                                          size_t(piece.part.left - piece.left) * bytesPerPixel;
+                    const auto* under = ground ? static_cast<const uint8_t*>(ground(int32_t(row + dy))) : nullptr;
+                    if (under)
+                        BlendPixelRowOnto(to, from, under + size_t(piece.part.left + dx) * bytesPerPixel, n,
+                                          uint32_t(bytesPerPixel));
+                    else
+                        BlendPixelRow(to, from, n, uint32_t(bytesPerPixel));
+                }
+            }
+        });
+        target->drawEnd();
+    }
+    for (const Shown& piece : shown)
+        if (piece.bits) piece.tile->pixels.drawEnd();
+    return bits != nullptr;
 }

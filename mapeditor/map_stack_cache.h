@@ -81,7 +81,8 @@ public:
     // then draws the map another way.
     // With ground, the picture is laid on the pixels ground gives for each row of the target
     // (indexed by the target's columns) instead of on the target's own, which are then not read: one
-    // pass where drawing the ground first and the picture over it would take two.
+    // pass where drawing the ground first and the picture over it would take two. A large area is
+    // laid on several threads at once, which ask ground for their rows at the same time.
     using Ground = std::function<const void*(int32_t targetRow)>;
     bool Draw(sdm_cPixels& target, int32_t x, int32_t y, const CContentRect& area, float zoom,
               const Ground& ground = {});

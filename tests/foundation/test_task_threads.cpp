@@ -79,6 +79,24 @@ TEST(TaskThreadsTest, PartsRunOnceEachAndTheCallReturnsOnlyWhenAllHaveRunEvenWhe
     }
 }
 
+TEST(TaskThreadsTest, PartsGivenByTheirOwnThreadsRunThereRatherThanWaitForEver)
+{
+    // Every thread busy with a task that cuts its own job into parts: were those parts queued, each
+    // thread would wait for parts that no thread is left to run.
+    CTaskThreads threads(2);
+    std::vector<std::future<int>> jobs;
+    for (int j = 0; j < 2; ++j)
+        jobs.push_back(threads.Run([&threads] {
+            std::atomic<int> sum{0};
+            threads.RunParts(4, [&](unsigned i) { sum += int(i) + 1; });
+            return sum.load();
+        }));
+    for (auto& job : jobs) {
+        ASSERT_EQ(job.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(job.get(), 10);
+    }
+}
+
 TEST(TaskThreadsTest, DestroyingThemLetsTheTasksGivenFinish)
 {
     std::atomic<int> finished{0};
