@@ -1,6 +1,7 @@
 #include "app/maps/tile_canvas_view.h"
 
 #include "app/maps/map_notice_event.h"
+#include "app/shell/image_copier.h"
 #include "display/display_dx.h"
 #include "display/drawing_context.h"
 #include "display/viewport_dx.h"
@@ -438,7 +439,7 @@ bool CTileCanvasView::PaintPart(QPainter& screen, sdm_cViewportDx& viewport, con
     const QImage presented =
         viewport.pixels().m_pddSurface ? sdm_cDrawingContext::Wrap(*viewport.pixels().m_pddSurface) : QImage();
     if (presented.size() != ViewportRect(view).size()) return false;
-    screen.drawImage(area.topLeft(), presented, area.translated(-view.topLeft()));
+    CImageCopier::Draw(screen, area.topLeft(), presented, area.translated(-view.topLeft()));
     return true;
 }
 
