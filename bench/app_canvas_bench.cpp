@@ -10,7 +10,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/app_canvas_bench --benchmark_counters_tabular=true
 // (the benchmark picks the offscreen platform itself when QT_QPA_PLATFORM is not set); add
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true on a shared machine. CPU time is
-// the whole process's, since Qt's raster engine hands parts of large image copies to its threads.
+// the whole process's: large blends and copies are cut into bands for the process's threads, and
+// Qt hands work of its own to its threads. The time that counts is the wall time (Time).
 //
 //  - StrokeMoveAndRepaint/layers:N: one mouse move with the left button held and a 4 x 4-block brush
 //    current, which stamps the brush over existing cells of the active layer, then the repaint the
@@ -22,7 +23,8 @@
 //    into the layers' middle, pointer away (no brush preview or cursor frame), at zoom 1 and 0.25.
 //    Goal: at most 3 x MemcpyOfScreen;
 //  - RepaintClientArea/zoom:100: the same repaint limited to the client area, which leaves out the
-//    pane's two scroll bars (Qt repaints them, as children, whenever the whole pane is repainted);
+//    pane's two scroll bars (Qt repaints them, as children, whenever the whole pane is repainted,
+//    in its style's own code: at 3840 x 2160 about 4 ms for the two on this machine);
 //  - ScrollStep/zoom:Z: one key press that scrolls the map view by one step (one block on screen),
 //    right and left in turn, and the repaint it asks for, at zoom 1 and 0.25. Goal: at most
 //    1.5 x MemcpyOfScreen;
@@ -33,8 +35,7 @@
 //  - FirstWheelStep/from:Z: the same step to a zoom never shown: before each step (not timed) every
 //    cached picture is let go (the layers' and the stacked map's, as in a session that just
 //    started) and the view is painted at the zoom it starts from. Goal at 3840 x 2160: under 50 ms.
-//    The pieces are drawn on every core, so the time that counts is the wall time (Time), not the
-//    process's CPU time; 20 steps, since a few are too noisy to compare;
+//    20 steps, since a few are too noisy to compare;
 //  - CaptureBrushByDrag: a left press at the picture's top-left corner in the current tiles view,
 //    a move to its bottom-right corner and the release, which makes the brush of the 128 x 128
 //    blocks of the whole 1024 x 1024 picture (the repaint the release asks for is not timed);
