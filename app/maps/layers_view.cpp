@@ -226,7 +226,8 @@ void CLayersView::DrawContent(sdm_cPixels& buffer)
             const auto* bits = static_cast<const uint8_t*>(m_ground->m_pddSurface->Bits());
             const size_t pitch = m_ground->getPitch();
             auto ground = [&](int32_t row) -> const void* {
-                return bits + size_t(row < board.height() ? row % groundRows : groundRows) * pitch;
+                return bits + size_t(row < board.height() ? CCheckerPainter::Phase(row - origin.y(), groundRows) : groundRows) *
+                                  pitch;
             };
             if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom, ground)) return;
         }
@@ -235,14 +236,19 @@ void CLayersView::DrawContent(sdm_cPixels& buffer)
     if (map) CMapRenderer::DrawScrolled(*map, buffer, zoom, origin.x(), origin.y());
 }
 
+QSize CLayersView::ZoomedMapSize(const CTileMap& map) const
+{
+    const float zoom = GetZoom();
+    return QSize(int(float(map.GetWidthInBlocks()) * 8.0f * zoom), int(float(map.GetHeightInBlocks()) * 8.0f * zoom));
+}
+
 QRect CLayersView::BoardRect(const CTileMap* map) const
 {
     if (!map) return QRect();
-    const float zoom = GetZoom();
     const QPoint origin = Origin();
     const QRect view = ViewRect();
-    int w = int(float(map->GetWidthInBlocks()) * 8.0f * zoom);
-    int h = int(float(map->GetHeightInBlocks()) * 8.0f * zoom);
+    int w = ZoomedMapSize(*map).width();
+    int h = ZoomedMapSize(*map).height();
     if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
     if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
     return QRect(0, 0, std::max(0, w), std::max(0, h));
@@ -254,10 +260,28 @@ void CLayersView::DrawBackground(sdm_cPixels& buffer, const QRect& board)
     // Black around the checkerboard; the board itself is covered by it.
     for (const QRect& black : QRegion(area) - board)
         buffer.clear(float(black.x()), float(black.y()), float(black.width()), float(black.height()), 0.0f, 0.0f, 0.0f);
-    if (!board.isEmpty()) {
+    if (const QRect shown = board & area; !shown.isEmpty()) {
         m_checker.SetScale(GetZoom());
-        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, board, area); }, area);
+        // From the content's corner, so that the cells lie on the blocks.
+        const QRect cells(Origin(), board.bottomRight());
+        WithDrawingContext(buffer, [&](sdm_cDrawingContext& dc) { m_checker.Paint(dc, cells, shown); }, area);
     }
+}
+
+bool CLayersView::ScrollsByMoving(QPoint delta, QRegion& inPlace) const
+{
+    // At the zooms the stacked picture serves, the content is drawn alike wherever it is scrolled,
+    // and the checkerboard scrolls with it.
+    const CTileMap* map = GetShownMap();
+    if (!map || CMapStackCache::ZoomIndex(GetZoom()) < 0) return false;
+    // Across a map no larger than the client area the board keeps to the client area's corner.
+    const QSize zoomed = ZoomedMapSize(*map);
+    const QRect view = ViewRect();
+    if ((delta.x() != 0 && view.width() >= zoomed.width()) || (delta.y() != 0 && view.height() >= zoomed.height()))
+        return false;
+    // Over a larger map it stops one pixel short of the client area's right and bottom edges.
+    inPlace = QRegion(view.right(), view.top(), 1, view.height()) | QRegion(view.left(), view.bottom(), view.width(), 1);
+    return true;
 }
 
 bool CLayersView::PrepareGround(const sdm_cPixels& buffer, const QRect& board)
@@ -266,13 +290,14 @@ bool CLayersView::PrepareGround(const sdm_cPixels& buffer, const QRect& board)
     // board, then one black row for everything below the board.
     const int cell = int(8.0f * GetZoom());
     const unsigned width = buffer.getWidth(), height = unsigned(2 * cell + 1), depth = buffer.getBitsPerPixel();
-    const std::tuple<unsigned, unsigned, int, int> key{width, depth, cell, board.width()};
+    const int phase = CCheckerPainter::Phase(Origin().x(), 2 * cell); // where a period starts across
+    const std::tuple<unsigned, unsigned, int, int, int> key{width, depth, cell, board.width(), phase};
     if (m_ground && m_ground->hasGeometry(width, height, depth) && key == m_groundKey) return true;
     if (!m_ground) m_ground = std::make_unique<sdm_cPixelsDx>(false, nullptr, true);
     if (!m_ground->setGeometry(width, height, depth) || !m_ground->clear(0.0f, 0.0f, 0.0f)) return false;
     m_checker.SetScale(GetZoom());
     if (!WithDrawingContext(*m_ground, [&](sdm_cDrawingContext& dc) {
-            m_checker.Paint(dc, QRect(0, 0, board.width(), 2 * cell));
+            m_checker.Paint(dc, QRect(phase - 2 * cell, 0, board.width() - phase + 2 * cell, 2 * cell));
         }))
         return false;
     m_groundKey = key;

@@ -64,6 +64,7 @@ public:
 
 protected:
     void DrawContent(sdm_cPixels& buffer) override;
+    bool ScrollsByMoving(QPoint delta, QRegion& inPlace) const override;
     void OnSelection(int x1, int y1, int x2, int y2) override;
     void OnBrushAt(CMapBrush& brush, int x, int y) override;
     QString Title() override;
@@ -86,13 +87,16 @@ private:
     static QPoint CellOf(QPoint offset, int x, int y);
     // Where the active layer lies in the shown map: its entry's offset when the shown map holds it.
     QPoint ActiveLayerOffset() const;
+    // The map's width and height in pixels at the zoom.
+    QSize ZoomedMapSize(const CTileMap& map) const;
     // Where the checkerboard lies: over the map's extent, less one pixel at the right and bottom
     // edges when the map is larger than the client area (empty without a map).
     QRect BoardRect(const CTileMap* map) const;
-    // Black around the board and the checkerboard on it, within the paint's area.
+    // Black around the board and the checkerboard on it, within the paint's area. The checkerboard's
+    // cells lie on the content's blocks and scroll with them, so that what is shown can be moved.
     void DrawBackground(sdm_cPixels& buffer, const QRect& board);
-    // The rows of that ground in m_ground, made again when the zoom, the board's width or the
-    // buffer changed; false when they cannot be made.
+    // The rows of that ground in m_ground, made again when the zoom, the board's width, the
+    // checkerboard's phase across or the buffer changed; false when they cannot be made.
     bool PrepareGround(const sdm_cPixels& buffer, const QRect& board);
     // Brings the stacked picture up to date with the shown map and repaints where it changed (the
     // whole client area at a zoom the picture does not serve).
@@ -117,7 +121,7 @@ private:
     CCheckerPainter m_checker;
     CMapStackCache m_stack;
     std::unique_ptr<sdm_cPixelsDx> m_ground;
-    std::tuple<unsigned, unsigned, int, int> m_groundKey{};
+    std::tuple<unsigned, unsigned, int, int, int> m_groundKey{};
     // A stroke whose starting point could not be kept stamps nothing more and records nothing.
     bool m_strokeRefused = false;
     // The layer's starting point was taken for the stroke under way: it is taken once, before the

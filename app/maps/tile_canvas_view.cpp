@@ -17,12 +17,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 const QColor CTileCanvasView::kGridColour(0x44, 0x44, 0x44);
 
@@ -67,7 +70,7 @@ CTileCanvasView::CTileCanvasView(QWidget* parent) : QWidget(parent), m_grid(kGri
         // The wheel zooms (the page decides); the bars leave it to the pane.
         bar->installEventFilter(this);
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { OnScrollAction(bar, action); });
-        connect(bar, &QScrollBar::valueChanged, this, [this] { UpdateView(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { FollowScroll(); });
         m_bars[orientation == Qt::Horizontal ? 0 : 1] = bar;
     }
 }
@@ -223,9 +226,42 @@ void CTileCanvasView::LayoutScrollBars()
 
 void CTileCanvasView::ScrollTo(QPoint position)
 {
-    m_bars[0]->setValue(position.x());
-    m_bars[1]->setValue(position.y());
-    UpdateView();
+    {
+        // Both positions first, so that a move across and down is shown once.
+        const QSignalBlocker horizontal(m_bars[0]), vertical(m_bars[1]);
+        m_bars[0]->setValue(position.x());
+        m_bars[1]->setValue(position.y());
+    }
+    FollowScroll();
+}
+
+bool CTileCanvasView::ScrollsByMoving(QPoint, QRegion&) const
+{
+    return false;
+}
+
+void CTileCanvasView::FollowScroll()
+{
+    const Shown now{m_zoom, GetScrollPosition(), ViewRect()};
+    const Shown before = std::exchange(m_shown, now);
+    const QPoint delta = before.scroll - now.scroll;
+    if (delta.isNull() && before.zoom == now.zoom && before.view == now.view) return;
+    const int step = Step();
+    QRegion inPlace;
+    const bool moves = isVisible() && before.zoom == now.zoom && before.view == now.view &&
+                       delta.x() % step == 0 && delta.y() % step == 0 && std::abs(delta.x()) < now.view.width() &&
+                       std::abs(delta.y()) < now.view.height() && ScrollsByMoving(delta, inPlace);
+    if (!moves) {
+        UpdateView();
+        return;
+    }
+    scroll(delta.x(), delta.y(), now.view);
+    // Qt repaints what came into view, and what was waiting to be repainted where it moved to.
+    // What is drawn in place was moved with the rest: its place and where it went are drawn again.
+    QRegion fixed = m_drawnInPlace | inPlace | OverlayRect();
+    // The grid leaves out the lines on the client area's left and top edges.
+    if (m_gridOn) fixed |= QRegion(0, 0, 1, now.view.height()) | QRegion(0, 0, now.view.width(), 1);
+    update((fixed | fixed.translated(delta)) & now.view);
 }
 
 void CTileCanvasView::OnScrollAction(QScrollBar* bar, int action)
@@ -257,7 +293,7 @@ void CTileCanvasView::OnScrollAction(QScrollBar* bar, int action)
         return;
     }
     bar->setSliderPosition(RaiseToStep(next, step));
-    UpdateView();
+    FollowScroll();
 }
 
 void CTileCanvasView::ToggleGrid()
@@ -476,6 +512,7 @@ void CTileCanvasView::DrawFrame(sdm_cViewportDx& viewport, const QRect& view, co
     CMapBrush* preview = m_selecting || !m_pointerInside ? nullptr : g_currentBrush;
     if (preview) DrawBrushPreview(buffer, *preview);
     const QString title = Title();
+    m_drawnInPlace = QRegion(OverlayRect()) | (title.isEmpty() ? QRect() : TitleRect(title));
     // The drawing context is limited to what it draws: the frame, the grid and the title box.
     QRect drawn = m_gridOn ? area : area & OverlayRect();
     if (!title.isEmpty()) drawn |= area & TitleRect(title);
@@ -583,7 +620,6 @@ void CTileCanvasView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    UpdateView();
     QWidget::keyPressEvent(event);
 }
 

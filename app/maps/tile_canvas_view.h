@@ -2,6 +2,7 @@
 #include "app/shell/grid_painter.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -154,8 +155,14 @@ protected:
     // A rubber band starts at the pointer: the current brush is dropped.
     void BeginSelection();
     void SetContentSize(QSize size) { m_contentSize = size; }
-    // Sets the scroll positions (each kept within 0..limit) and repaints.
+    // Sets the scroll positions (each kept within 0..limit) and shows the content from there.
     void ScrollTo(QPoint position);
+    // Whether the pane's pixels, moved by delta (a scroll by whole steps at the same zoom), show what
+    // drawing the content at the new scroll position shows, except in inPlace (client coordinates):
+    // what the pane draws at fixed places of the client area. Scrolling then moves the pixels and
+    // draws only what came into view, inPlace, and the title and the pointer's frames, which the
+    // canvas itself draws in place. The canvas as such draws nothing that moves: false.
+    virtual bool ScrollsByMoving(QPoint delta, QRegion& inPlace) const;
     // The Maps page (the pane's parent) and everything on it repaints.
     void RepaintPage();
 
@@ -192,6 +199,9 @@ private:
     // the range less the client area, raised to a whole step, as their limit.
     void LayoutScrollBars();
     void OnScrollAction(QScrollBar* bar, int action);
+    // Shows the scroll position the bars hold: the pixels already shown are moved where the content
+    // allows it (ScrollsByMoving), else the client area is repainted.
+    void FollowScroll();
     void Pan();
     void ScrollWhileSelecting();
     // Positions at the zoom step: limited to 0..limit and lowered to a multiple of the step.
@@ -216,4 +226,15 @@ private:
     // "Can't add viewport" is said once, not at every paint, until a viewport could be made.
     bool m_viewportRefusalShown = false;
     QRect m_paintArea;
+    // What the pane's pixels show, as of the last scroll: the zoom, the scroll position and the
+    // client area (zoom 0: not known, nothing is moved).
+    struct Shown
+    {
+        float zoom = 0.0f;
+        QPoint scroll;
+        QRect view;
+    };
+    Shown m_shown;
+    // Where the title and the rubber band, brush preview or cursor frame were last painted.
+    QRegion m_drawnInPlace;
 };

@@ -9,12 +9,6 @@
 
 namespace {
 
-int PositiveModulo(int value, int period)
-{
-    const int r = value % period;
-    return r < 0 ? r + period : r;
-}
-
 // Fills bytes [0, total) of line with period repeated: the period's first `length` bytes, copied in
 // doubling runs so that a wide line costs a few large copies.
 void RepeatBytes(uchar* line, size_t total, const uchar* period, size_t length)
@@ -58,7 +52,7 @@ void CCheckerPainter::Paint(sdm_cDrawingContext& dc, const QRect& area, const QR
     }
     const size_t pixelBytes = size_t(image.depth() / 8);
     const size_t lineBytes = size_t(target.width()) * pixelBytes;
-    const size_t phaseX = size_t(PositiveModulo(target.left() - area.left(), period.width())) * pixelBytes;
+    const size_t phaseX = size_t(Phase(target.left() - area.left(), period.width())) * pixelBytes;
     const size_t periodBytes = size_t(period.width()) * pixelBytes;
     std::vector<uchar> shifted(periodBytes);
     for (int y = target.top(); y <= target.bottom(); ++y) {
@@ -68,7 +62,7 @@ void CCheckerPainter::Paint(sdm_cDrawingContext& dc, const QRect& area, const QR
             std::memcpy(line, image.constScanLine(y - period.height()) + size_t(target.left()) * pixelBytes, lineBytes);
             continue;
         }
-        const uchar* source = period.constScanLine(PositiveModulo(y - area.top(), period.height()));
+        const uchar* source = period.constScanLine(Phase(y - area.top(), period.height()));
         std::memcpy(shifted.data(), source + phaseX, periodBytes - phaseX);
         std::memcpy(shifted.data() + (periodBytes - phaseX), source, phaseX);
         RepeatBytes(line, lineBytes, shifted.data(), periodBytes);

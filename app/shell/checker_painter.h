@@ -21,6 +21,14 @@ public:
     // from area's corner.
     virtual void Paint(sdm_cDrawingContext& dc, const QRect& area, const QRect& clip = QRect()) const;
 
+    // Where position lies within a period of period pixels counted from 0: 0 to period - 1, for
+    // positions before 0 as well.
+    static int Phase(int position, int period)
+    {
+        const int r = position % period;
+        return r < 0 ? r + period : r;
+    }
+
     float GetScale() const { return m_scale; }
     void SetScale(float scale) { m_scale = scale; }
 

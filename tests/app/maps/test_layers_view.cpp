@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -44,7 +45,7 @@ protected:
 
     // What the view should show at client pixel (x, y): the uppermost non-black pixel of the layers
     // (given top down) at that point of the map, else the checkerboard over the map's area
-    // (mapSize blocks), else black.
+    // (mapSize blocks), its cells on the map's blocks, else black.
     QRgb Expected(const std::vector<Placed>& topDown, QSize mapSize, int x, int y) const
     {
         const double zoom = Map().GetZoom();
@@ -67,7 +68,7 @@ protected:
         if (view.width() < w) w = std::min(w - scroll.x(), view.width() - 1);
         if (view.height() < h) h = std::min(h - scroll.y(), view.height() - 1);
         if (x >= w || y >= h) return kBlack;
-        return (x / side + y / side) % 2 == 0 ? kCheckerA : kCheckerB;
+        return ((x + scroll.x()) / side + (y + scroll.y()) / side) % 2 == 0 ? kCheckerA : kCheckerB;
     }
 
     // Compares the view below its title with the expected picture.
@@ -900,4 +901,57 @@ TEST_F(LayersViewTest, AStrokeRepaintsOnlyAroundTheBrushAndLeavesWhatAWholeRepai
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(before + 1, HistoryCount()) << "the stroke painted";
     }
+}
+
+TEST_F(LayersViewTest, ScrollingMovesWhatIsShownAndDrawsOnlyWhatCameIntoViewAndWhatStaysInPlace)
+{
+    // A map larger than the view at every zoom, with holes in the upper layer over the checkerboard.
+    ASSERT_NE(nullptr, MakeLayer("Low", 320, 320, [](int c, int l) { return (c + l) % 5 ? (c * 7 + l * 3) % 64 : -1; }));
+    ASSERT_NE(nullptr, MakeLayer("High", 200, 200, [](int c, int l) { return (c + l) % 3 ? -1 : (c * 5 + l) % 64; }));
+    CTileMap* world = page->CreateNewMap(std::string("World"));
+    ASSERT_NE(nullptr, world);
+    ASSERT_EQ(0, world->GetField(0)->AddEntry(true, 0, 0, "Low"));
+    ASSERT_EQ(1, world->GetField(0)->AddEntry(true, 24, -16, "High"));
+    ASSERT_TRUE(world->SetActiveEntry(0, 1));
+    page->SelectMap(0);
+    QCoreApplication::sendPostedEvents();
+    CaptureBrush(0, 0, 16, 16); // its preview stays under the pointer while the map scrolls
+    const QPoint corner = Map().mapTo(page.get(), QPoint(0, 0));
+    const QRect view = Map().ViewRect();
+    for (float zoom : {0.25f, 0.5f, 1.0f, 2.0f, 4.0f})
+        for (bool grid : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << (grid ? ", grid" : ""));
+            Map().SetZoom(zoom);
+            if (Map().IsGridOn() != grid) Map().ToggleGrid();
+            const int step = Map().Step();
+            Map().HorizontalBar()->setValue(3 * step);
+            Map().VerticalBar()->setValue(2 * step);
+            Hover(Map(), QPoint(100, 120));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(view, Map().ViewRect());
+            Shown(Map());
+            CPaintRegions paints;
+            Map().installEventFilter(&paints);
+            for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+                QTest::keyClick(&Map(), key);
+                QCoreApplication::processEvents();
+            }
+            Map().removeEventFilter(&paints);
+            EXPECT_EQ(QPoint(4 * step, 3 * step), Map().GetScrollPosition());
+            // One paint of the client area for each key (the others are behind the scroll bars), of
+            // a strip a step wide, the title, the preview and the edges.
+            size_t shown = 0;
+            for (const QRegion& region : paints.regions) {
+                qint64 area = 0;
+                for (const QRect& rect : region & view) area += qint64(rect.width()) * rect.height();
+                if (area == 0) continue;
+                ++shown;
+                EXPECT_LT(area, qint64(view.width()) * view.height() / 4);
+            }
+            EXPECT_EQ(6u, shown);
+            // What the window shows is what painting it all shows.
+            const QImage screen = page->screen()->grabWindow(page->winId()).toImage().convertToFormat(
+                QImage::Format_RGB32).copy(view.translated(corner));
+            EXPECT_EQ("", FirstDifference(screen, Shown(Map()).copy(view)));
+        }
 }
