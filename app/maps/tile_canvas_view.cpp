@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 const QColor CTileCanvasView::kGridColour(0x44, 0x44, 0x44);
 
@@ -42,6 +43,24 @@ int RaiseToStep(int value, int step)
 {
     const int rest = value % step;
     return rest > 0 ? value + (step - rest) : value - rest;
+}
+
+// The rectangles of region with those of consecutive bands that share their left and right edges
+// joined: a region cuts a tall strip into a rectangle for each band that something beside it
+// starts or ends in.
+std::vector<QRect> JoinBands(const QRegion& region)
+{
+    std::vector<QRect> joined;
+    for (const QRect& rect : region) {
+        auto above = std::find_if(joined.begin(), joined.end(), [&](const QRect& r) {
+            return r.left() == rect.left() && r.right() == rect.right() && r.bottom() + 1 == rect.top();
+        });
+        if (above != joined.end())
+            above->setBottom(rect.bottom());
+        else
+            joined.push_back(rect);
+    }
+    return joined;
 }
 
 // A one-pixel outline of (left, top) - (right, bottom), right and bottom exclusive.
@@ -454,10 +473,12 @@ void CTileCanvasView::paintEvent(QPaintEvent* event)
         screen.fillRect(QRect(view.right() + 1, view.bottom() + 1, width(), height()), palette().window());
     const QRegion region = event->region() & view;
     if (region.isEmpty()) return;
-    // A few separate places (the preview's old and new places, what a stamp changed) are painted
-    // one by one; many are painted as the one rectangle around them.
-    constexpr int kMostParts = 8;
-    const QRegion parts = region.rectCount() <= kMostParts ? region : QRegion(region.boundingRect());
+    // A few separate places (the preview's old and new places, what a stamp changed, the strip a
+    // scroll brought into view and what is drawn in place) are painted one by one; many are painted
+    // as the one rectangle around them.
+    constexpr size_t kMostParts = 8;
+    std::vector<QRect> parts = region.rectCount() <= 4 * int(kMostParts) ? JoinBands(region) : std::vector<QRect>();
+    if (parts.empty() || parts.size() > kMostParts) parts = {region.boundingRect()};
     sdm_cViewportDx* viewport = AcquireViewport(view);
     if (viewport) {
         const QRect place = ViewportRect(view);

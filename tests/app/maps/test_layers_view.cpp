@@ -933,8 +933,15 @@ TEST_F(LayersViewTest, ScrollingMovesWhatIsShownAndDrawsOnlyWhatCameIntoViewAndW
             CPaintRegions paints;
             Map().installEventFilter(&paints);
             for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+                window.ForgetPaintedParts();
                 QTest::keyClick(&Map(), key);
                 QCoreApplication::processEvents();
+                // and only that is drawn and presented, in a few parts that leave the rest out
+                qint64 presented = 0;
+                for (const sdm_sRect& part : window.PaintedParts())
+                    presented += qint64(part.right - part.left) * (part.bottom - part.top);
+                EXPECT_GT(presented, 0);
+                EXPECT_LT(presented, qint64(view.width()) * view.height() / 4) << "after key " << key;
             }
             Map().removeEventFilter(&paints);
             EXPECT_EQ(QPoint(4 * step, 3 * step), Map().GetScrollPosition());
