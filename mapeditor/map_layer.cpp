@@ -488,34 +488,53 @@ public:
     // Where the block of source whose top-left pixel is (sourceX, sourceY) starts, when this writer
     // can copy it (null: the library must), its rows asked of the memory at once: blocks come from
     // anywhere in a tile picture, and the copy of a few pixels is over long before a row would
-    // arrive from main memory, so blocks are located a run ahead of their copies.
-    const uint8_t* Locate(const sdm_cPixelsDx& source, float sourceX, float sourceY, bool mirrorY)
+    // arrive from main memory, so blocks are located a run ahead of their copies. Reduced, a
+    // block of the picture's 8 x 8 grid comes from the tile set's atlas, mirrored already (packed).
+    const uint8_t* Locate(const CTileSet& source, const CMapCell& cell, bool& packed)
     {
         if (&source != m_source) Take(source);
-        const int32_t sx = int32_t(sourceX), sy = int32_t(sourceY);
-        if (!m_sourceReady || float(sx) != sourceX || float(sy) != sourceY || sx < 0 || sy < 0 ||
-            int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight)
-            return nullptr;
+        packed = false;
+        const int32_t sx = source.BlockLeft(cell), sy = source.BlockTop(cell); // never negative
+        if (!m_sourceReady || int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight) return nullptr;
+        const bool mirrorX = cell.MirrorX(), mirrorY = cell.MirrorY();
+        if (const CTileBlockAtlas* atlas = Atlas(source, mirrorX, mirrorY)) {
+            if (const uint8_t* block = atlas->Block(sx, sy)) {
+                packed = true;
+                __builtin_prefetch(block);
+                return block;
+            }
+        }
         const uint8_t* from = m_sourceBits + size_t(sy) * m_sourcePitch + size_t(sx) * m_bytesPerPixel;
         const uint32_t* rows = mirrorY ? m_reversed : m_forward;
         for (int32_t j = 0; j < m_side; ++j) __builtin_prefetch(from + size_t(rows[j]) * m_sourcePitch);
         return from;
     }
 
-    // The block Locate found at from onto the tile at (x, y); false when it does not lie wholly inside.
-    bool Copy(const uint8_t* from, int32_t x, int32_t y, bool mirrorX, bool mirrorY)
+    // Whether the blocks whose top-left corners lie from (left, top) to (right, bottom) lie wholly
+    // inside the tile.
+    bool Fits(int64_t left, int64_t top, int64_t right, int64_t bottom) const
     {
-        if (x < 0 || y < 0 || int64_t(x) + m_side > int64_t(m_tile.getWidth()) ||
-            int64_t(y) + m_side > int64_t(m_tile.getHeight()))
-            return false;
+        return left >= 0 && top >= 0 && right + m_side <= int64_t(m_tile.getWidth()) &&
+               bottom + m_side <= int64_t(m_tile.getHeight());
+    }
+
+    // The block Locate found at from onto the tile at (x, y), which Fits.
+    void Copy(const uint8_t* from, int32_t x, int32_t y, bool mirrorX, bool mirrorY, bool packed)
+    {
         uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch() + size_t(x) * m_bytesPerPixel;
+        if (packed) {
+            if (m_bytesPerPixel == 2)
+                m_side == 4 ? CopyRows<uint16_t, 4>(to, from) : CopyRows<uint16_t, 2>(to, from);
+            else
+                m_side == 4 ? CopyRows<uint32_t, 4>(to, from) : CopyRows<uint32_t, 2>(to, from);
+            return;
+        }
         const uint32_t* columns = mirrorX ? m_reversed : m_forward;
         const uint32_t* rows = mirrorY ? m_reversed : m_forward;
         if (m_bytesPerPixel == 2)
             CopyPixels<uint16_t>(to, from, columns, rows);
         else
             CopyPixels<uint32_t>(to, from, columns, rows);
-        return true;
     }
 
 private:
@@ -530,10 +549,36 @@ private:
         }
     }
 
+    // A packed block's rows, Side pixels each, one after another (a few bytes each: copied inline).
+    template <class P, int32_t Side>
+    void CopyRows(uint8_t* to, const uint8_t* from) const
+    {
+        constexpr size_t kRow = size_t(Side) * sizeof(P);
+        const size_t pitch = m_tile.getPitch();
+        for (int32_t j = 0; j < Side; ++j) std::memcpy(to + size_t(j) * pitch, from + size_t(j) * kRow, kRow);
+    }
+
+    // The source's atlas for a mirroring, asked of the tile set once for this piece; null at side 8
+    // (the picture's rows are as good) or when the tile set has none.
+    const CTileBlockAtlas* Atlas(const CTileSet& source, bool mirrorX, bool mirrorY)
+    {
+        if (m_side == 8) return nullptr;
+        const int k = int(mirrorX) + 2 * int(mirrorY);
+        if (!m_atlasAsked[k]) {
+            m_atlasAsked[k] = true;
+            m_atlases[k] = source.BlockAtlas(m_side, mirrorX, mirrorY);
+        }
+        return m_atlases[k];
+    }
+
     // What a tile set allows, looked at once for all the blocks of it this piece shows.
     void Take(const sdm_cPixelsDx& source)
     {
         m_source = &source;
+        for (int k = 0; k < 4; ++k) {
+            m_atlasAsked[k] = false;
+            m_atlases[k] = nullptr;
+        }
         const sdm_cSurface* from = source.m_pddSurface.get();
         m_sourceReady = m_ready && from && !from->IsLost() && !from->IsBusy();
         if (!m_sourceReady) return;
@@ -582,6 +627,8 @@ private:
     int64_t m_sourceWidth = 0, m_sourceHeight = 0;
     bool m_keyed = false;
     uint32_t m_key = 0;
+    bool m_atlasAsked[4] = {};
+    const CTileBlockAtlas* m_atlases[4] = {};
 };
 
 } // namespace
@@ -596,6 +643,9 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
                float((cells.right - cells.left + 1) * side), float((cells.bottom - cells.top + 1) * side), 0.0f, 0.0f,
                0.0f);
     CBlockWriter writer(tile, side);
+    // Most often every block lies inside the tile: then none is checked again.
+    const bool inside = writer.Fits(int64_t(cells.left) * side - originX, int64_t(cells.top) * side - originY,
+                                    int64_t(cells.right) * side - originX, int64_t(cells.bottom) * side - originY);
     // A run of a line's blocks: first where each comes from, its rows asked for as they are found,
     // then the copies, which find the rows arrived.
     struct Block
@@ -604,6 +654,7 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
         const CTileSet* tileSet;
         const uint8_t* from; // null: the library copies it
         CMapCell cell;
+        bool packed;
     };
     constexpr int32_t kRun = 64;
     Block run[kRun];
@@ -627,14 +678,18 @@ void CMapLayer::RenderBlocks(sdm_cPixelsDx& tile, int32_t originX, int32_t origi
                     lastTileSet = GetTileSet(lastIndex);
                 }
                 if (!lastTileSet) continue;
-                const float sourceX = lastTileSet->BlockX(cell), sourceY = lastTileSet->BlockY(cell);
-                run[count++] = Block{c, lastTileSet, writer.Locate(*lastTileSet, sourceX, sourceY, cell.MirrorY()), cell};
+                bool packed = false;
+                const uint8_t* from = writer.Locate(*lastTileSet, cell, packed);
+                run[count++] = Block{c, lastTileSet, from, cell, packed};
             }
             for (int32_t k = 0; k < count; ++k) {
                 const Block& block = run[k];
                 const CMapCell cell = block.cell;
                 const int32_t x = block.column * side - originX, y = l * side - originY;
-                if (block.from && writer.Copy(block.from, x, y, cell.MirrorX(), cell.MirrorY())) continue;
+                if (block.from && (inside || writer.Fits(x, y, x, y))) {
+                    writer.Copy(block.from, x, y, cell.MirrorX(), cell.MirrorY(), block.packed);
+                    continue;
+                }
                 // Shrunk, the library's scaled copy keeps the pixels a shrinking copy of the whole
                 // rendering would pick.
                 tile.copy(block.tileSet, float(x), float(y), float(side), float(side), block.tileSet->BlockX(cell),

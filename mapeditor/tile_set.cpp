@@ -60,6 +60,7 @@ bool CTileSet::Load(const char* path)
         ok = probe.loadPicture(path, true, false, false, nullptr) && probe.getPicture().bitsPerPixel == 8;
         reason = probe.getLoadError();
     }
+    if (ok) DropBlockAtlases();
     ok = ok && loadPicture(path, true, false, false, nullptr);
     if (ok) {
         m_path = path;
@@ -80,7 +81,9 @@ bool CTileSet::MakeMissing(const char* fileName)
     // In the display's format, as loaded pictures are (16 bits without a display).
     const sdm_cDisplay* display = sdm_cDisplay::getCurrent();
     const unsigned depth = display ? display->getBitsPerPixel() : 16;
-    if ((depth != 16 && depth != 32) || !setGeometry(kPatternSide, kPatternSide, depth)) return false;
+    if (depth != 16 && depth != 32) return false;
+    DropBlockAtlases();
+    if (!setGeometry(kPatternSide, kPatternSide, depth)) return false;
     const float half = float(kPatternSide) / 2;
     bool ok = clear(1.0f, 0.0f, 1.0f);
     ok = clear(half, 0, half, half, 0.25f, 0.0f, 0.25f) && ok;
@@ -91,6 +94,23 @@ bool CTileSet::MakeMissing(const char* fileName)
     m_missing = true;
     m_missingFileName = fileName;
     return true;
+}
+
+void CTileSet::DropBlockAtlases()
+{
+    const std::lock_guard<std::mutex> hold(m_atlasLock);
+    for (auto& atlas : m_atlases) atlas.reset();
+}
+
+const CTileBlockAtlas* CTileSet::BlockAtlas(int32_t side, bool mirrorX, bool mirrorY) const
+{
+    if (side != 2 && side != 4) return nullptr;
+    const std::lock_guard<std::mutex> hold(m_atlasLock);
+    std::unique_ptr<CTileBlockAtlas>& atlas = m_atlases[(side == 4 ? 4 : 0) + int(mirrorX) + 2 * int(mirrorY)];
+    // Another thread may be copying from the atlas: one that no longer matches is not made again
+    // here, only dropped by the next load.
+    if (!atlas) atlas = CTileBlockAtlas::Make(*this, side, mirrorX, mirrorY);
+    return atlas && atlas->Matches(*this) ? atlas.get() : nullptr;
 }
 
 CStringBuf CTileSet::GetFileName() const

@@ -3,8 +3,11 @@
 #include "foundation/file_watch_listener.h"
 #include "foundation/string_buf.h"
 #include "mapeditor/map_cell.h"
+#include "mapeditor/tile_block_atlas.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class CFileWatchList;
@@ -38,8 +41,10 @@ public:
     // Where the block a cell of this tile set shows lies in its pixels: the cell's source position,
     // or the pattern's for a missing picture.
     // Inline: the map's pictures ask it for every cell they draw.
-    float BlockX(const CMapCell& cell) const { return m_missing ? 0.0f : float(cell.SourceX()); }
-    float BlockY(const CMapCell& cell) const { return m_missing ? 0.0f : float(cell.SourceY()); }
+    int32_t BlockLeft(const CMapCell& cell) const { return m_missing ? 0 : int32_t(cell.SourceX()); }
+    int32_t BlockTop(const CMapCell& cell) const { return m_missing ? 0 : int32_t(cell.SourceY()); }
+    float BlockX(const CMapCell& cell) const { return float(BlockLeft(cell)); }
+    float BlockY(const CMapCell& cell) const { return float(BlockTop(cell)); }
 
     // The recorded file name cut at its last "." (grass.pcx gives grass); empty without a watch.
     CStringBuf GetName() const;
@@ -47,6 +52,12 @@ public:
     // without a watch.
     CStringBuf GetFileName() const;
     int32_t GetWatchId() const { return m_watchId; }
+
+    // The blocks as a drawing of side 2 or 4 pixels a block shows them, mirrored as asked (see
+    // CTileBlockAtlas), made at the first request after the picture was loaded. Null when they
+    // cannot be made, or when the pixels changed since other than through Load and MakeMissing.
+    // Safe to ask from several threads at once.
+    const CTileBlockAtlas* BlockAtlas(int32_t side, bool mirrorX, bool mirrorY) const;
 
     // True when every pixel of the 8x8 block whose top-left pixel is (x, y) indexes a black palette
     // entry. Pixels outside the picture count as black, so a block outside it is empty.
@@ -59,6 +70,8 @@ public:
 
 private:
     void RemoveWatch();
+    // The pixels are about to change: the block atlases made from them go.
+    void DropBlockAtlases();
     // "Can't load bitmap" with the path, and the hint about 256 colours, or the reason when the
     // picture is beyond the size the editor reads.
     static void ShowLoadFailure(const char* path, const std::string& reason);
@@ -70,4 +83,7 @@ private:
     // A picture that cannot be found, and its file name.
     bool m_missing = false;
     std::string m_missingFileName;
+    // Side 2 then side 4, each as mirrorX + 2 x mirrorY.
+    mutable std::mutex m_atlasLock;
+    mutable std::unique_ptr<CTileBlockAtlas> m_atlases[8];
 };

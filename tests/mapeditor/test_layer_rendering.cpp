@@ -498,3 +498,46 @@ TEST_F(LayerRenderingTest, FillFromTileSetCapturesBlocksByTheTileSetsRegisteredI
 }
 
 } // namespace
+
+TEST_F(LayerRenderingTest, ReducedZoomsShowThePictureAsItIsNowWhereverItsBlocksLie)
+{
+    // Blocks on the picture's 8-pixel grid and off it, mirrored every way; the layer is registered,
+    // so that a reload has it drawn again.
+    CMapLayer* layer = new CMapLayer();
+    ASSERT_TRUE(AddMapLayer(layer, true));
+    ASSERT_TRUE(layer->Resize(8, 4, 0));
+    for (int32_t l = 0; l < 4; ++l)
+        for (int32_t c = 0; c < 8; ++c) {
+            const bool offGrid = (c + l) % 3 == 0;
+            layer->SetCell(c, l, Cell(0, uint32_t(c % 2) * 8 + (offGrid ? 3 : 0), offGrid && l % 2 ? 5 : 0, c & 2, l & 1));
+        }
+    auto expectLikeTheLibrary = [&](const char* when) {
+        const auto whole = WholeLayerBuffer(*layer);
+        for (float zoom : {0.25f, 0.5f}) {
+            auto drawn = PatternTarget(40, 24);
+            auto expected = PatternTarget(40, 24);
+            layer->Draw(drawn.get(), 3, 2, 0, 0, zoom);
+            expected->copy(whole.get(), 3, 2, 64 * zoom, 32 * zoom, 0, 0, 64, 32);
+            EXPECT_EQ(ReadPixels(*expected), ReadPixels(*drawn)) << when << ", zoom " << zoom;
+        }
+    };
+    expectLikeTheLibrary("first");
+
+    // Other pictures under the same name, of the same size (its pixels are written over the old
+    // ones) and smaller: what the reduced blocks showed of the old picture is gone.
+    const struct
+    {
+        const char* picture;
+        unsigned width;
+    } reloads[] = {{"blocks32x16_other.pcx", 32}, {"blocks16x8_other.pcx", 16}};
+    for (const auto& reload : reloads) {
+        std::filesystem::copy_file(MapFixture(reload.picture), tilesPath, std::filesystem::copy_options::overwrite_existing);
+        static int64_t stamp = 424242;
+        const timespec times[2] = {{++stamp, 0}, {stamp, 0}};
+        ASSERT_EQ(0, ::utimensat(AT_FDCWD, tilesPath.c_str(), times, 0));
+        messages.QueueAnswer(true);
+        ASSERT_EQ(1, watchList.CheckForChanges());
+        ASSERT_EQ(reload.width, tileSet->getWidth());
+        expectLikeTheLibrary(reload.picture);
+    }
+}

@@ -80,6 +80,7 @@ def colourful(path, width, height, seed):
 
 colourful('blocks32x16.pcx', 32, 16, 0)
 colourful('blocks16x8_other.pcx', 16, 8, 40)
+colourful('blocks32x16_other.pcx', 32, 16, 40)  # the same size, other pixels
 
 # A picture of 32 bits per pixel in one plane: it loads, but is not a paletted picture.
 pcx('deep32.pcx', 8, 8, [b''.join(bytes([x * 30, y * 30, 200, 0]) for x in range(8)) for y in range(8)], bits=32)
