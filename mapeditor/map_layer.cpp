@@ -498,7 +498,7 @@ public:
         if (!m_sourceReady || int64_t(sx) + 8 > m_sourceWidth || int64_t(sy) + 8 > m_sourceHeight) return nullptr;
         const bool mirrorX = cell.MirrorX(), mirrorY = cell.MirrorY();
         if (const CTileBlockAtlas* atlas = Atlas(source, mirrorX, mirrorY)) {
-            if (const uint8_t* block = atlas->Block(sx, sy)) {
+            if (const uint8_t* block = atlas->Block(uint32_t(sx), uint32_t(sy))) {
                 packed = true;
                 __builtin_prefetch(block);
                 return block;

@@ -24,10 +24,10 @@ public:
 
     // The block whose top-left pixel in the picture is (x, y): null unless x and y are multiples of 8
     // and the block lies wholly inside the picture.
-    const uint8_t* Block(int64_t x, int64_t y) const
+    const uint8_t* Block(uint32_t x, uint32_t y) const
     {
-        if (x < 0 || y < 0 || (x | y) % 8 != 0 || x / 8 >= m_columns || y / 8 >= m_rows) return nullptr;
-        return m_bits.get() + size_t(y / 8 * m_columns + x / 8) * m_blockBytes;
+        if ((x | y) % 8 != 0 || x / 8 >= m_columns || y / 8 >= m_rows) return nullptr;
+        return m_bits + (size_t(y / 8) * m_columns + x / 8) * m_blockBytes;
     }
     // A block's row of side pixels, in bytes.
     size_t RowBytes() const { return m_blockBytes / size_t(m_side); }
@@ -48,7 +48,9 @@ private:
 
     Origin m_origin;
     int32_t m_side = 0;
-    int64_t m_columns = 0, m_rows = 0;
+    uint32_t m_columns = 0, m_rows = 0;
     size_t m_blockBytes = 0;
-    std::unique_ptr<uint8_t[]> m_bits;
+    // The blocks start on a cache line, so that a block of 64 bytes or less is one line.
+    std::unique_ptr<uint8_t[]> m_storage;
+    uint8_t* m_bits = nullptr;
 };
