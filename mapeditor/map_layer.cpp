@@ -479,6 +479,9 @@ public:
         m_ready = surface && !surface->IsLost() && !surface->IsBusy() && (side == 8 || side == 4 || side == 2) &&
                   (tile.getBitsPerPixel() == 16 || tile.getBitsPerPixel() == 32);
         m_bytesPerPixel = tile.getBitsPerPixel() / 8;
+        // Asked once: the tile's accessors are virtual, and a block is a few pixels.
+        m_bits = m_ready ? surface->Bits() : nullptr;
+        m_pitch = tile.getPitch();
         for (int32_t i = 0; i < side; ++i) {
             m_forward[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side));
             m_reversed[i] = sdm_SourceIndex(uint32_t(i), 8, uint32_t(side), true);
@@ -521,7 +524,7 @@ public:
     // The block Locate found at from onto the tile at (x, y), which Fits.
     void Copy(const uint8_t* from, int32_t x, int32_t y, bool mirrorX, bool mirrorY, bool packed)
     {
-        uint8_t* to = m_tile.m_pddSurface->Bits() + size_t(y) * m_tile.getPitch() + size_t(x) * m_bytesPerPixel;
+        uint8_t* to = m_bits + size_t(y) * m_pitch + size_t(x) * m_bytesPerPixel;
         if (packed) {
             if (m_bytesPerPixel == 2)
                 m_side == 4 ? CopyRows<uint16_t, 4>(to, from) : CopyRows<uint16_t, 2>(to, from);
@@ -554,7 +557,7 @@ private:
     void CopyRows(uint8_t* to, const uint8_t* from) const
     {
         constexpr size_t kRow = size_t(Side) * sizeof(P);
-        const size_t pitch = m_tile.getPitch();
+        const size_t pitch = m_pitch;
         for (int32_t j = 0; j < Side; ++j) std::memcpy(to + size_t(j) * pitch, from + size_t(j) * kRow, kRow);
     }
 
@@ -603,7 +606,7 @@ private:
     {
         // With no key, the key is a value no pixel can take once widened.
         const uint64_t key = m_keyed ? uint64_t(P(m_key)) : ~uint64_t(0);
-        const size_t pitch = m_tile.getPitch();
+        const size_t pitch = m_pitch;
         for (int32_t j = 0; j < Side; ++j) {
             const P* s = reinterpret_cast<const P*>(from + size_t(rows[j]) * m_sourcePitch);
             P* d = reinterpret_cast<P*>(to + size_t(j) * pitch);
@@ -617,6 +620,8 @@ private:
     sdm_cPixelsDx& m_tile;
     int32_t m_side;
     bool m_ready = false;
+    uint8_t* m_bits = nullptr;
+    size_t m_pitch = 0;
     size_t m_bytesPerPixel = 0; // of the tile, and of every source it copies from
     uint32_t m_forward[8] = {};
     uint32_t m_reversed[8] = {};
