@@ -1,5 +1,6 @@
 #include "app/maps/tile_canvas_view.h"
 
+#include "app/maps/canvas_scroll_bar.h"
 #include "app/maps/map_notice_event.h"
 #include "app/shell/image_copier.h"
 #include "display/display_dx.h"
@@ -82,7 +83,7 @@ CTileCanvasView::CTileCanvasView(QWidget* parent) : QWidget(parent), m_grid(kGri
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
-        auto* bar = new QScrollBar(orientation, this);
+        auto* bar = new CCanvasScrollBar(orientation, this);
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setRange(0, 0);
         bar->hide();

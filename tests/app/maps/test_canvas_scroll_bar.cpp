@@ -1,0 +1,130 @@
+#include "app/maps/canvas_scroll_bar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps the region of every paint a widget receives (install it as the widget's event filter).
+class CBarPaints : public QObject
+{
+public:
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+qint64 Area(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& rect : region) area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
+// A 4K-wide window with one bar along its bottom or right edge, as the map view has them.
+class CanvasScrollBarTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(1600, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    CCanvasScrollBar& MakeBar(Qt::Orientation orientation, const char* styleName)
+    {
+        style.reset(QStyleFactory::create(QString::fromLatin1(styleName)));
+        bar = std::make_unique<CCanvasScrollBar>(orientation, &window);
+        if (style) bar->setStyle(style.get());
+        bar->setGeometry(orientation == Qt::Horizontal ? QRect(0, 884, 1584, 16) : QRect(1584, 0, 16, 884));
+        bar->setRange(0, 4000);
+        bar->setPageStep(1500);
+        bar->setValue(1000);
+        bar->show();
+        // Drawn whole once before the moves, what its showing asked for included.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return *bar;
+    }
+    // What the window shows of the bar.
+    QImage Shown() const
+    {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(
+            bar->geometry());
+    }
+
+    QWidget window;
+    std::unique_ptr<QStyle> style;
+    std::unique_ptr<CCanvasScrollBar> bar;
+};
+
+TEST_F(CanvasScrollBarTest, AMoveRepaintsAroundTheSlidersEndsAndMiddleAndShowsWhatAWholeRepaintShows)
+{
+    for (const char* styleName : {"Fusion", "Windows"})
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            SCOPED_TRACE(testing::Message() << styleName << (orientation == Qt::Horizontal ? " across" : " down"));
+            CCanvasScrollBar& scrollBar = MakeBar(orientation, styleName);
+            const qint64 whole = qint64(scrollBar.width()) * scrollBar.height();
+            CBarPaints paints;
+            scrollBar.installEventFilter(&paints);
+            // Steps of a few pixels each way, then jumps longer than the slider.
+            for (int move : {8, 8, -8, 16, -24, 8}) {
+                scrollBar.setValue(scrollBar.value() + move);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(6u, paints.regions.size());
+            for (size_t i = 0; i < paints.regions.size(); ++i) EXPECT_LT(Area(paints.regions[i]), whole / 4) << "paint " << i;
+            for (int move : {2500, -3000, 1200}) {
+                scrollBar.setValue(scrollBar.value() + move);
+                QCoreApplication::processEvents();
+            }
+            scrollBar.removeEventFilter(&paints);
+            const QImage moved = Shown();
+            scrollBar.repaint();
+            EXPECT_EQ(Shown(), moved);
+        }
+}
+
+TEST_F(CanvasScrollBarTest, OtherChangesRepaintTheWholeBar)
+{
+    CCanvasScrollBar& scrollBar = MakeBar(Qt::Horizontal, "Fusion");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"range", [&] { scrollBar.setRange(0, 9000); }},
+        {"page step", [&] { scrollBar.setPageStep(700); }},
+        {"size", [&] { scrollBar.resize(1200, 16); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        CBarPaints paints;
+        scrollBar.installEventFilter(&paints);
+        change();
+        scrollBar.setValue(scrollBar.value() + 8); // a move right after: the whole bar still repaints
+        QCoreApplication::processEvents();
+        scrollBar.removeEventFilter(&paints);
+        ASSERT_FALSE(paints.regions.empty());
+        EXPECT_EQ(QRegion(scrollBar.rect()), paints.regions.front());
+        const QImage changed = Shown();
+        scrollBar.repaint();
+        EXPECT_EQ(Shown(), changed);
+    }
+}
+
+} // namespace
