@@ -1,8 +1,8 @@
 #include "app/maps/canvas_scroll_bar.h"
+#include "tests/app/paint_regions.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -17,20 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the region of every paint a widget receives (install it as the widget's event filter).
-class CBarPaints : public QObject
-{
-public:
-    std::vector<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        return false;
-    }
-};
 
 qint64 Area(const QRegion& region)
 {
@@ -83,7 +69,7 @@ TEST_F(CanvasScrollBarTest, AMoveRepaintsAroundTheSlidersEndsAndMiddleAndShowsWh
             SCOPED_TRACE(testing::Message() << styleName << (orientation == Qt::Horizontal ? " across" : " down"));
             CCanvasScrollBar& scrollBar = MakeBar(orientation, styleName);
             const qint64 whole = qint64(scrollBar.width()) * scrollBar.height();
-            CBarPaints paints;
+            CPaintRegions paints;
             scrollBar.installEventFilter(&paints);
             // Steps of a few pixels each way, then jumps longer than the slider.
             for (int move : {8, 8, -8, 16, -24, 8}) {
@@ -113,7 +99,7 @@ TEST_F(CanvasScrollBarTest, OtherChangesRepaintTheWholeBar)
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
-        CBarPaints paints;
+        CPaintRegions paints;
         scrollBar.installEventFilter(&paints);
         change();
         scrollBar.setValue(scrollBar.value() + 8); // a move right after: the whole bar still repaints

@@ -4,6 +4,7 @@
 #include "tests/app/maps/canvas_fixture.h"
 
 #include "tests/app/paint_counter.h"
+#include "tests/app/paint_regions.h"
 
 #include "app/maps/canvas_size_dialog.h"
 #include "app/maps/current_map_tree_view.h"
@@ -813,24 +814,6 @@ TEST_F(LayersViewTest, TheWheelOverTheMapViewZoomsItAroundThePointer)
     EXPECT_EQ(1.0f, Map().GetZoom());
     EXPECT_EQ(QPoint(0, 0), Map().GetScrollPosition());
 }
-
-} // namespace
-
-namespace {
-
-// Keeps the region of every paint a widget receives (install it as the widget's event filter).
-class CPaintRegions : public QObject
-{
-public:
-    std::vector<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        return false;
-    }
-};
 
 // Where two pictures of one size first differ, or "" when they are the same.
 std::string FirstDifference(const QImage& a, const QImage& b)
