@@ -23,14 +23,16 @@
 //    into the layers' middle, pointer away (no brush preview or cursor frame), at zoom 1 and 0.25.
 //    Goal: at most 3 x MemcpyOfScreen;
 //  - RepaintClientArea/zoom:100: the same repaint limited to the client area, which leaves out the
-//    pane's two scroll bars (Qt repaints them, as children, whenever the whole pane is repainted,
-//    in its style's own code: at 3840 x 2160 about 4 ms for the two on this machine);
+//    pane's two scroll bars (Qt repaints them whole, as children, whenever the whole pane is
+//    repainted, in its style's own code: at 3840 x 2160 about 4 ms for the two in Fusion on this
+//    machine, most of it spent handing the fills of their long lines to Qt's threads a few pixels
+//    at a time);
 //  - ScrollStep/zoom:Z: one key press that scrolls the map view by one step (one block on screen),
-//    right and left in turn, and what it asks for: Qt moves the pixels the pane shows by the step,
-//    the canvas draws the strip that came into view and what it draws in place (the title and the
-//    edges), and the horizontal scroll bar repaints (in the style's code: in Fusion most of its time
-//    is spent handing small fills of its long lines to Qt's threads), at zoom 1 and 0.25. Goal: at
-//    most 1.5 x MemcpyOfScreen;
+//    right and left in turn, and what it asks for: Qt moves the pixels the pane shows by the step
+//    (most of the time: a memmove of the screen in its backing store), the canvas draws the strip
+//    that came into view and what it draws in place (the title and the edges), and the horizontal
+//    scroll bar repaints around its slider's ends and middle, at zoom 1 and 0.25. Goal: at most
+//    1.5 x MemcpyOfScreen;
 //  - WheelZoomIn/from:Z: one wheel step forward over the middle of the map view (the page routes it
 //    to the canvas, which doubles its zoom around the pointer) plus the repaint, from zoom 0.25 and
 //    from zoom 1, on the eight-layer map, with everything the zoomed view shows already drawn once.
