@@ -1,5 +1,7 @@
 #include "app/maps/canvas_scroll_bar.h"
 
+#include "app/maps/clipped_bar_style.h"
+
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -12,6 +14,14 @@ constexpr int kEdgeMargin = 8;
 constexpr int kMiddleMargin = 16;
 
 } // namespace
+
+CCanvasScrollBar::CCanvasScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+{
+    if (CClippedBarStyle* style = CClippedBarStyle::ForApplication()) {
+        style->setParent(this);
+        setStyle(style);
+    }
+}
 
 QRect CCanvasScrollBar::SliderRect() const
 {

@@ -8,12 +8,15 @@
 // wherever the slider lies. At 4K a whole bar costs milliseconds in some styles (Fusion hands the
 // fills of its long lines to Qt's threads a few pixels at a time), which a scroll step pays each
 // time. Any other change (range, page step, orientation, style, size) repaints the whole bar.
+// Whole, a bar is drawn with the painter clipped to it, which in Fusion is many times faster and
+// gives the same pixels (see CClippedBarStyle).
 class CCanvasScrollBar : public QScrollBar
 {
     Q_OBJECT
 
 public:
-    using QScrollBar::QScrollBar;
+    // In the application's style, drawn clipped (CClippedBarStyle).
+    CCanvasScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     // Where the slider lies now, in the bar's coordinates.
     QRect SliderRect() const;

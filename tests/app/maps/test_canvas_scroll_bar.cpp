@@ -1,4 +1,5 @@
 #include "app/maps/canvas_scroll_bar.h"
+#include "app/maps/clipped_bar_style.h"
 #include "tests/app/paint_regions.h"
 
 #include <QApplication>
@@ -111,6 +112,31 @@ TEST_F(CanvasScrollBarTest, OtherChangesRepaintTheWholeBar)
         scrollBar.repaint();
         EXPECT_EQ(Shown(), changed);
     }
+}
+
+TEST_F(CanvasScrollBarTest, TheClippedStyleDrawsTheBarsWithTheStylesOwnPixels)
+{
+    EXPECT_NE(nullptr, dynamic_cast<CClippedBarStyle*>(CCanvasScrollBar(Qt::Horizontal).style()));
+    for (const char* styleName : {"Fusion", "Windows"})
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical})
+            for (int value : {0, 1700, 4000}) {
+                SCOPED_TRACE(testing::Message() << styleName << (orientation == Qt::Horizontal ? " across" : " down")
+                                                << " at " << value);
+                const std::unique_ptr<QStyle> plainStyle(QStyleFactory::create(QString::fromLatin1(styleName)));
+                ASSERT_NE(nullptr, plainStyle);
+                QScrollBar plain(orientation, &window), clipped(orientation, &window);
+                plain.setStyle(plainStyle.get());
+                auto* clipping = new CClippedBarStyle(QStyleFactory::create(QString::fromLatin1(styleName)));
+                clipping->setParent(&clipped);
+                clipped.setStyle(clipping);
+                for (QScrollBar* bar : {&plain, &clipped}) {
+                    bar->setGeometry(orientation == Qt::Horizontal ? QRect(0, 884, 1584, 16) : QRect(1584, 0, 16, 884));
+                    bar->setRange(0, 4000);
+                    bar->setPageStep(1500);
+                    bar->setValue(value);
+                }
+                EXPECT_EQ(plain.grab().toImage(), clipped.grab().toImage());
+            }
 }
 
 } // namespace
