@@ -24,9 +24,8 @@
 //    Goal: at most 3 x MemcpyOfScreen;
 //  - RepaintClientArea/zoom:100: the same repaint limited to the client area, which leaves out the
 //    pane's two scroll bars (Qt repaints them whole, as children, whenever the whole pane is
-//    repainted, in its style's own code: at 3840 x 2160 about 4 ms for the two in Fusion on this
-//    machine, most of it spent handing the fills of their long lines to Qt's threads a few pixels
-//    at a time);
+//    repainted, in its style's own code: at 3840 x 2160 about 1 ms for the two in Fusion on this
+//    machine, most of it the vertical bar's gradient fills, which Qt hands to its threads);
 //  - ScrollStep/zoom:Z: one key press that scrolls the map view by one step (one block on screen),
 //    right and left in turn, and what it asks for: Qt moves the pixels the pane shows by the step
 //    (most of the time: a memmove of the screen in its backing store), the canvas draws the strip
