@@ -25,10 +25,9 @@ public:
     // The process's own threads, one a core, started with the first task given and kept until the
     // process ends: for short tasks of any subsystem (bands of a PNG, an export's text written while
     // its pictures are drawn, pieces of the map view's picture), which a thread started for each
-    // would cost as much as they save. Its
-    // tasks must not wait for one another: a task waiting for one queued behind it would wait for
-    // ever once every thread waits. In a child forked from the process (a plugin's), tasks run on
-    // the thread that gives them.
+    // would cost as much as they save. Its tasks must not wait for one another: a task waiting for
+    // one queued behind it would wait for ever once every thread waits. In a child forked from the
+    // process (a plugin's), tasks run on the thread that gives them.
     static CTaskThreads& Shared();
 
     // Tasks run at once at most.

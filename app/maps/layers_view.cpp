@@ -225,9 +225,10 @@ void CLayersView::DrawContent(sdm_cPixels& buffer)
             const int groundRows = int(m_ground->getHeight()) - 1;
             const auto* bits = static_cast<const uint8_t*>(m_ground->m_pddSurface->Bits());
             const size_t pitch = m_ground->getPitch();
+            // The ground's rows repeat with the checkerboard's period, counted from the content's top.
             auto ground = [&](int32_t row) -> const void* {
-                return bits + size_t(row < board.height() ? CCheckerPainter::Phase(row - origin.y(), groundRows) : groundRows) *
-                                  pitch;
+                const int groundRow = row < board.height() ? CCheckerPainter::Phase(row - origin.y(), groundRows) : groundRows;
+                return bits + size_t(groundRow) * pitch;
             };
             if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom, ground)) return;
         }
@@ -247,8 +248,8 @@ QRect CLayersView::BoardRect(const CTileMap* map) const
     if (!map) return QRect();
     const QPoint origin = Origin();
     const QRect view = ViewRect();
-    int w = ZoomedMapSize(*map).width();
-    int h = ZoomedMapSize(*map).height();
+    const QSize zoomed = ZoomedMapSize(*map);
+    int w = zoomed.width(), h = zoomed.height();
     if (view.width() < w) w = std::min(w + origin.x(), view.width() - 1);
     if (view.height() < h) h = std::min(h + origin.y(), view.height() - 1);
     return QRect(0, 0, std::max(0, w), std::max(0, h));
