@@ -227,7 +227,8 @@ void CLayersView::DrawContent(sdm_cPixels& buffer)
             const size_t pitch = m_ground->getPitch();
             // The ground's rows repeat with the checkerboard's period, counted from the content's top.
             auto ground = [&](int32_t row) -> const void* {
-                const int groundRow = row < board.height() ? CCheckerPainter::Phase(row - origin.y(), groundRows) : groundRows;
+                const int groundRow =
+                    row < board.height() ? CCheckerPainter::Phase(row - origin.y(), groundRows) : groundRows;
                 return bits + size_t(groundRow) * pitch;
             };
             if (m_stack.Draw(buffer, area.left(), area.top(), content, zoom, ground)) return;
@@ -281,7 +282,8 @@ bool CLayersView::ScrollsByMoving(QPoint delta, QRegion& inPlace) const
     if ((delta.x() != 0 && view.width() >= zoomed.width()) || (delta.y() != 0 && view.height() >= zoomed.height()))
         return false;
     // Over a larger map it stops one pixel short of the client area's right and bottom edges.
-    inPlace = QRegion(view.right(), view.top(), 1, view.height()) | QRegion(view.left(), view.bottom(), view.width(), 1);
+    inPlace = QRegion(view.right(), view.top(), 1, view.height()) |
+              QRegion(view.left(), view.bottom(), view.width(), 1);
     return true;
 }
 
